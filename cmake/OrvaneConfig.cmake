@@ -1,0 +1,22 @@
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+find_program(ORVANE_CCACHE ccache)
+if(ORVANE_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${ORVANE_CCACHE}")
+endif()
+
+# Everything we compile links this: language level, warnings and Qt's string hygiene.
+add_library(orvane_config INTERFACE)
+target_compile_features(orvane_config INTERFACE cxx_std_20)
+target_compile_definitions(orvane_config INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(orvane_config INTERFACE
+    -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wcast-align -Wnull-dereference -Wimplicit-fallthrough)
+  if(DEFINED ENV{CI})
+    target_compile_options(orvane_config INTERFACE -Werror)
+  endif()
+endif()
+
+set(ORVANE_PCH "${CMAKE_SOURCE_DIR}/cmake/orvane_pch.h")

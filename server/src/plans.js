@@ -1,0 +1,229 @@
+'use strict';
+// The users' manual plans: checked on submit, stored per user, and verified
+// against every draw of their lottery (the client verifies too; what we
+// return on the next load is the record of truth).
+
+const L = require('./lottery');
+const { PLAY_TYPES, countHitUnits, readDigits } = require('./rules');
+const v = require('./validate');
+
+const MAX_PLANS_PER_USER = 2000;
+const STATUSES = ['inProgress', 'win', 'lose'];
+
+// Fields that may arrive as JSON text inside a string.
+function lenient(value, field) {
+  if (typeof value !== 'string') return value;
+  if (value === '') return null;
+  try {
+    return JSON.parse(value);
+  } catch {
+    throw v.bad(`字段 ${field} 不是有效的 JSON`);
+  }
+}
+
+function digitList(list, field) {
+  v.array(list, field, { max: 10 });
+  const seen = new Set();
+  for (const d of list) {
+    if (!Number.isInteger(d) || d < 0 || d > 9 || seen.has(d)) throw v.bad(`字段 ${field} 只能包含不重复的数字 0–9`);
+    seen.add(d);
+  }
+  return [...list];
+}
+
+class Plans {
+  constructor(store, engine) {
+    this.store = store;
+    this.engine = engine;
+    this.bets = new WeakMap();
+    engine.on('draw', (d) => this.onDraw(d.kind, d.k, d.issue, d.code));
+  }
+
+  get all() {
+    return this.store.data.plans;
+  }
+
+  list(userId, lotteryName, playType) {
+    return this.all
+      .filter((p) => p.ownerId === userId
+        && (!lotteryName || p.lotteryType === lotteryName)
+        && (!playType || p.playType === playType))
+      .sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0))
+      .map(toWire);
+  }
+
+  clear(userId, lotteryName, playType) {
+    const keep = this.all.filter((p) => !(p.ownerId === userId
+      && (!lotteryName || p.lotteryType === lotteryName)
+      && (!playType || p.playType === playType)));
+    const deleted = this.all.length - keep.length;
+    this.store.data.plans = keep;
+    if (deleted) this.store.changed();
+    return deleted;
+  }
+
+  submit(userId, body) {
+    const plan = this.parse(body);
+    if (this.all.filter((p) => p.ownerId === userId).length >= MAX_PLANS_PER_USER) {
+      throw v.bad(`计划数量已达上限（${MAX_PLANS_PER_USER} 个），请先清空旧计划`);
+    }
+    plan.id = String(this.store.nextId('plan'));
+    plan.ownerId = userId;
+    this.all.push(plan);
+    this.catchUp(plan);
+    this.store.changed();
+    return plan;
+  }
+
+  parse(raw) {
+    const b = v.body(raw);
+    const kind = L.BY_NAME.get(v.text(b.lotteryType, 'lotteryType', { min: 1, max: 50 }));
+    if (!kind) throw v.bad('未知的彩种');
+    const playType = v.oneOf(b.playType, 'playType', PLAY_TYPES);
+    const totalPeriods = v.int(b.totalPeriods, 'totalPeriods', { min: 1, max: 50 });
+    const startIssue = v.text(b.startIssue, 'startIssue', { min: 1, max: 32 });
+    const endIssue = v.text(b.endIssue, 'endIssue', { min: 1, max: 32 });
+    const startK = L.kOfIssue(kind, startIssue);
+    const endK = L.kOfIssue(kind, endIssue);
+    if (startK === null || endK === null) throw v.bad('期号格式错误');
+    if (endK - startK + 1 !== totalPeriods) throw v.bad('起止期号与期数不符');
+
+    const selectedNumbers = {};
+    const sel = lenient(b.selectedNumbers, 'selectedNumbers') ?? {};
+    if (!v.isObject(sel)) throw v.bad('字段 selectedNumbers 必须是对象');
+    for (const [key, digits] of Object.entries(sel)) {
+      if (!/^[0-4]$/.test(key)) throw v.bad('字段 selectedNumbers 的位置无效');
+      selectedNumbers[key] = digitList(digits, 'selectedNumbers');
+    }
+
+    const multipliers = v.array(lenient(b.multipliers, 'multipliers') ?? [], 'multipliers', { max: 50 })
+      .map((m) => v.int(m, 'multipliers', { min: 1, max: 1000000 }));
+    const extraCombos = v.array(lenient(b.extraCombos, 'extraCombos') ?? [], 'extraCombos', { max: 32 });
+    if (extraCombos.length) v.combos(extraCombos, 'extraCombos');
+    const singleStyleNumbers = v.array(lenient(b.singleStyleNumbers, 'singleStyleNumbers') ?? [], 'singleStyleNumbers', { max: 100000 });
+    for (const n of singleStyleNumbers) {
+      if (typeof n !== 'string' || !/^\d{1,5}$/.test(n)) throw v.bad('字段 singleStyleNumbers 只能包含 1–5 位数字文本');
+    }
+    const periodResults = v.array(lenient(b.periodResults, 'periodResults') ?? [], 'periodResults', { max: 50 }).map((r) => {
+      if (!v.isObject(r)) throw v.bad('字段 periodResults 格式错误');
+      return {
+        issue: v.text(r.issue, 'periodResults.issue', { max: 32 }),
+        code: v.text(r.code, 'periodResults.code', { max: 32 }),
+        isHit: r.isHit === true || r.isHit === 1,
+        multiplier: v.int(r.multiplier ?? 1, 'periodResults.multiplier', { min: 1, max: 1000000 }),
+      };
+    });
+    const status = b.status == null ? 'inProgress' : v.oneOf(b.status, 'status', STATUSES);
+    const createdAt = b.createdAt == null ? null : v.text(b.createdAt, 'createdAt', { max: 40 });
+    const createdMs = (createdAt && (this.engine.clock.parseLocal(createdAt) ?? parseZoned(createdAt))) ?? this.engine.clock.now();
+
+    return {
+      id: '',
+      lotteryType: kind.name,
+      playType,
+      startIssue,
+      endIssue,
+      totalPeriods,
+      selectedNumbers,
+      unitCost: v.num(b.unitCost, 'unitCost', { min: 0.0001, max: 1000000 }),
+      odds: v.num(b.odds, 'odds', { min: 0.0001, max: 1000000 }),
+      totalBets: v.int(b.totalBets, 'totalBets', { min: 0, max: 10000000 }),
+      multipliers,
+      extraCombos: extraCombos.map((c) => [...c]),
+      singleStyleNumbers: [...singleStyleNumbers],
+      status,
+      currentPeriodIndex: v.int(b.currentPeriodIndex ?? 1, 'currentPeriodIndex', { min: 1, max: totalPeriods }),
+      winAtPeriod: v.int(b.winAtPeriod ?? 0, 'winAtPeriod', { min: 0, max: totalPeriods }),
+      winCode: v.text(b.winCode ?? '', 'winCode', { max: 32 }),
+      periodResults,
+      createdAt: this.engine.clock.formatMillis(createdMs),
+    };
+  }
+
+  // Draws of the plan's range that happened before it reached us.
+  catchUp(plan) {
+    const kind = L.BY_NAME.get(plan.lotteryType);
+    const startK = L.kOfIssue(kind, plan.startIssue);
+    const last = Math.min(L.kOfIssue(kind, plan.endIssue), this.engine.current(kind.code));
+    for (let k = startK; k <= last && plan.status === 'inProgress'; k++) {
+      const rec = this.engine.record(kind.code, k);
+      this.verify(plan, kind, k, rec.issue, rec.code);
+    }
+  }
+
+  onDraw(kind, k, issue, code) {
+    let changed = false;
+    for (const plan of this.all) {
+      if (plan.status === 'inProgress' && plan.lotteryType === kind.name) {
+        changed = this.verify(plan, kind, k, issue, code) || changed;
+      }
+    }
+    if (changed) this.store.changed();
+  }
+
+  verify(plan, kind, k, issue, code) {
+    const startK = L.kOfIssue(kind, plan.startIssue);
+    const period = k - startK + 1;
+    if (period < 1 || period > plan.totalPeriods) return false;
+    if (plan.periodResults.some((r) => r.issue === issue)) return false;
+    const hit = countHitUnits(plan.playType, this.betOf(plan), readDigits(code)) > 0;
+    const m = plan.multipliers[period - 1] ?? 1;
+    plan.periodResults.push({ issue, code, isHit: hit, multiplier: m });
+    plan.currentPeriodIndex = period;
+    if (hit) {
+      plan.status = 'win';
+      plan.winAtPeriod = period;
+      plan.winCode = code;
+    } else if (period < plan.totalPeriods) {
+      plan.currentPeriodIndex = period + 1;
+    } else {
+      plan.status = 'lose';
+    }
+    return true;
+  }
+
+  betOf(plan) {
+    let bet = this.bets.get(plan);
+    if (!bet) {
+      bet = {
+        selectedNumbers: new Map(Object.entries(plan.selectedNumbers).map(([p, ds]) => [Number(p), new Set(ds)])),
+        combos: plan.extraCombos,
+        numbers: new Set(plan.singleStyleNumbers),
+      };
+      this.bets.set(plan, bet);
+    }
+    return bet;
+  }
+}
+
+function parseZoned(text) {
+  if (!/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})$/.test(text)) return null;
+  const ms = Date.parse(text);
+  return Number.isNaN(ms) ? null : ms;
+}
+
+function toWire(p) {
+  return {
+    id: p.id,
+    lotteryType: p.lotteryType,
+    playType: p.playType,
+    startIssue: p.startIssue,
+    endIssue: p.endIssue,
+    totalPeriods: p.totalPeriods,
+    selectedNumbers: p.selectedNumbers,
+    unitCost: p.unitCost,
+    odds: p.odds,
+    totalBets: p.totalBets,
+    multipliers: p.multipliers,
+    extraCombos: p.extraCombos,
+    singleStyleNumbers: p.singleStyleNumbers,
+    status: p.status,
+    currentPeriodIndex: p.currentPeriodIndex,
+    winAtPeriod: p.winAtPeriod,
+    winCode: p.winCode,
+    periodResults: p.periodResults,
+    createdAt: p.createdAt,
+  };
+}
+
+module.exports = { Plans, toWire };

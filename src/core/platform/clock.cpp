@@ -1,0 +1,3 @@
+#include "platform/clock.h"
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }

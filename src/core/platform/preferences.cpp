@@ -1,0 +1,50 @@
+#include "platform/preferences.h"
+
+#include <QSettings>
+
+Preferences::Preferences() : _settings(std::make_unique<QSettings>()) {}
+
+Preferences::Preferences(const QString& iniPath)
+    : _settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+Preferences::~Preferences() = default;
+
+std::optional<QString> Preferences::getString(const QString& key) const {
+    const QVariant v = _settings->value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) const {
+    const QVariant v = _settings->value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    // INI files give text back; accept what we wrote and nothing else.
+    const QString s = v.toString();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (s == QLatin1String("true"))
+        return true;
+    if (s == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> Preferences::getInt(const QString& key) const {
+    const QVariant v = _settings->value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int i = v.toString().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return i;
+}
+
+void Preferences::setString(const QString& key, const QString& value) { _settings->setValue(key, value); }
+void Preferences::setBool(const QString& key, bool value) { _settings->setValue(key, value); }
+void Preferences::setInt(const QString& key, int value) { _settings->setValue(key, value); }
+void Preferences::remove(const QString& key) { _settings->remove(key); }
+bool Preferences::contains(const QString& key) const { return _settings->contains(key); }
+void Preferences::sync() { _settings->sync(); }

@@ -1,0 +1,143 @@
+#include "app/lifecycle_watcher.h"
+#include "app/lottery_app.h"
+#include "app/app_context.h"
+#include "app/responsive.h"
+#include "platform/open_link.h"
+#include "test_stores.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using Responsive::WindowClass;
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void breakpoints_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("599") << 599 << true << false;
+        QTest::newRow("600") << 600 << false << true;
+        QTest::newRow("1023") << 1023 << false << true;
+        QTest::newRow("1024") << 1024 << false << false;
+    }
+    void breakpoints() {
+        QFETCH(int, width);
+        QFETCH(bool, mobile);
+        QFETCH(bool, tablet);
+        QCOMPARE(Responsive::isMobile(width), mobile);
+        QCOMPARE(Responsive::isTablet(width), tablet);
+        QWidget w;
+        w.resize(width, 700);
+        QCOMPARE(Responsive::isMobile(&w), mobile);
+        QCOMPARE(Responsive::isTablet(&w), tablet);
+        QCOMPARE(Responsive::height(&w), 700);
+    }
+
+    void responsiveLayoutSwitchesOnResize() {
+        int builds[3] = {0, 0, 0};
+        auto builder = [&builds](int i, const char* name) {
+            return [&builds, i, name] {
+                ++builds[i];
+                auto* l = new QLabel(QString::fromLatin1(name));
+                l->setObjectName(QString::fromLatin1(name));
+                return l;
+            };
+        };
+        QWidget window;
+        auto* layout = new ResponsiveLayout(builder(0, "mobile"), builder(1, "tablet"), builder(2, "desktop"), &window);
+        auto fit = [&](int w) {
+            window.resize(w, 600);
+            layout->resize(w, 600);
+            QCoreApplication::processEvents();
+        };
+        window.show();
+        fit(599);
+        QCOMPARE(layout->currentClass(), WindowClass::Mobile);
+        QCOMPARE(layout->currentBuild()->objectName(), QStringLiteral("mobile"));
+        fit(600);
+        QCOMPARE(layout->currentBuild()->objectName(), QStringLiteral("tablet"));
+        fit(1000); // same class: no rebuild
+        QCOMPARE(builds[1], 1);
+        fit(1024);
+        QCOMPARE(layout->currentBuild()->objectName(), QStringLiteral("desktop"));
+        QCOMPARE(builds[0] + builds[1] + builds[2], 3);
+    }
+
+    void lifecycleCallsOncePerResume() {
+        int resumes = 0;
+        LifecycleWatcher w([&] { ++resumes; });
+        w.handleStateChange(Qt::ApplicationActive); // already active at start: no resume
+        const int atStart = resumes;
+        w.handleStateChange(Qt::ApplicationInactive);
+        w.handleStateChange(Qt::ApplicationHidden);
+        QCOMPARE(resumes, atStart);                 // going to the background does nothing
+        w.handleStateChange(Qt::ApplicationActive);
+        QCOMPARE(resumes, atStart + 1);
+        w.handleStateChange(Qt::ApplicationActive); // repeated notification is not a new resume
+        QCOMPARE(resumes, atStart + 1);
+        w.handleStateChange(Qt::ApplicationSuspended);
+        w.handleStateChange(Qt::ApplicationActive);
+        QCOMPARE(resumes, atStart + 2);
+    }
+
+    void rootWindowTitleAndBackground() {
+        TestStores stores;
+        AppContext ctx(AppSettings::fromBuild(), AppContext::Stores{stores.makePreferences(),
+                                                                    std::make_unique<MemorySecretStore>(),
+                                                                    std::make_unique<SystemClock>()});
+        LotteryApp root(&ctx);
+        QCOMPARE(root.windowTitle(), QStringLiteral("Orvane人工计划验证软件"));
+        root.resize(400, 300);
+        const QImage img = root.grab().toImage();
+        QCOMPARE(img.pixelColor(200, 150), Theme::pageBackground);
+        auto* a = new QLabel(QStringLiteral("a"));
+        root.setHome(a);
+        QPointer<QLabel> first(a);
+        root.setHome(new QLabel(QStringLiteral("b")));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull()); // the replaced home is released
+    }
+
+    void openLinkOnlyHandsOnWebAndMail_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1") << true;
+        QTest::newRow("http") << QStringLiteral("http://example.com") << true;
+        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("custom scheme") << QStringLiteral("ms-settings:privacy") << false;
+        QTest::newRow("no scheme") << QStringLiteral("example.com") << false;
+        QTest::newRow("garbage") << QStringLiteral("http://exa mple.com:99999") << false;
+    }
+    void openLinkOnlyHandsOnWebAndMail() {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        QList<QUrl> seen;
+        setLinkOpener([&](const QUrl& u) {
+            seen << u;
+            return true;
+        });
+        openLink(url);
+        setLinkOpener({});
+        QCOMPARE(seen.size(), opened ? 1 : 0);
+    }
+
+    void openLinkSurvivesFailingOpener() {
+        setLinkOpener([](const QUrl&) -> bool { throw std::runtime_error("boom"); });
+        openLink(QStringLiteral("https://example.com")); // logged, returns normally
+        setLinkOpener([](const QUrl&) { return false; });
+        openLink(QStringLiteral("https://example.com"));
+        setLinkOpener({});
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_app_shell.moc"
