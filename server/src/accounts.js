@@ -157,6 +157,11 @@ class Accounts extends EventEmitter {
     return user ? { user, session } : null;
   }
 
+  sessionValid(hash) {
+    const session = this.store.data.sessions.find((s) => s.hash === hash);
+    return !!session && session.expiresAt > this.now();
+  }
+
   async changePassword(auth, oldPassword, newPassword) {
     v.text(oldPassword, 'oldPassword', { max: 64 });
     checkPasswordRules(newPassword, 'newPassword');

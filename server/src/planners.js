@@ -22,11 +22,11 @@ const COLOURS = ['#D32F2F', '#1976D2', '#388E3C', '#7B1FA2', '#F57C00', '#0097A7
 
 // Candidate combinations and number-set sizes per play type.
 const SHAPES = {
-  定位胆: { combos: [[[4]], [[0]], [[3], [4]]], size: [4, 7] },
+  定位胆: { combos: [[[4]], [[0]], [[3], [4]]], size: [3, 6] },
   二星直选: { combos: [[[3, 4]], [[0, 1]]], size: [35, 70] },
   三星直选: { combos: [[[2, 3, 4]], [[0, 1, 2]], [[1, 2, 3]]], size: [350, 700] },
-  四星直选: { combos: [[[1, 2, 3, 4]], [[0, 1, 2, 3]]], size: [1200, 2500] },
-  五星直选: { combos: [[[0, 1, 2, 3, 4]]], size: [1500, 3000] },
+  四星直选: { combos: [[[1, 2, 3, 4]], [[0, 1, 2, 3]]], size: [500, 1000] },
+  五星直选: { combos: [[[0, 1, 2, 3, 4]]], size: [800, 1500] },
   二星混选: { combos: [[[3, 4]], [[0, 1]]], size: [15, 28] },
   三星混选: { combos: [[[2, 3, 4]], [[0, 1, 2]]], size: [60, 120] },
 };
@@ -477,43 +477,69 @@ function round4(x) {
 
 // Picks `size` distinct numbers of the play type, digits drawn by per-position weights.
 function pickNumbers(playType, combos, size, weights, r) {
-  const pickDigit = (p, exclude) => {
-    const w = weights[p].map((x, d) => (exclude && exclude.has(d) ? 0 : x));
-    const total = w.reduce((a, b) => a + b, 0);
-    if (total === 0) return Math.floor(r() * 10);
-    let t = r() * total;
-    for (let d = 0; d < 10; d++) {
-      t -= w[d];
-      if (t < 0) return d;
-    }
-    return w.findLastIndex((x) => x > 0);
+  const cumulative = weights.map((row) => {
+    let t = 0;
+    return row.map((x) => (t += x));
+  });
+  const digit = (p) => {
+    const c = cumulative[p];
+    const t = r() * c[9];
+    let d = 0;
+    while (d < 9 && t >= c[d]) d++;
+    return d;
   };
   if (playType === '定位胆') {
     const out = [];
     for (const [p] of combos) {
       const chosen = new Set();
       const want = Math.min(size, 9);
-      while (chosen.size < want) chosen.add(pickDigit(p, chosen));
+      for (let guard = 0; chosen.size < want && guard < 1000; guard++) chosen.add(digit(p));
+      for (let d = 0; chosen.size < want; d++) chosen.add(d); // degenerate weights
       [...chosen].sort((a, b) => a - b).forEach((d) => out.push(`${p}:${d}`));
     }
     return out;
   }
   const combo = combos[0];
+  const width = combo.length;
   const want = Math.min(size, Math.floor(spaceOf(playType) * 0.8));
-  const set = new Set();
-  let guard = want * 50;
-  while (set.size < want && guard-- > 0) {
-    const digits = combo.map((p) => pickDigit(p));
-    if (playType === '二星混选') {
-      if (digits[0] === digits[1]) continue;
-      digits.sort((a, b) => a - b);
-    } else if (playType === '三星混选') {
-      digits.sort((a, b) => a - b);
-      if (digits[0] === digits[2]) continue;
-    }
-    set.add(digits.join(''));
+  const cands = candidates(playType, width);
+  if (cands) {
+    // Weighted sampling without replacement: keep the largest log(u)/w keys.
+    const keyed = cands.map((ds) => {
+      let w = 1;
+      for (let i = 0; i < width; i++) w *= weights[combo[i]][ds[i]];
+      return { ds, key: Math.log(r() || Number.MIN_VALUE) / w };
+    });
+    keyed.sort((a, b) => b.key - a.key);
+    return keyed.slice(0, want).map((x) => x.ds.join('')).sort();
   }
-  return [...set].sort();
+  // Whole space too large to rank: draw until enough distinct numbers.
+  const picked = new Set();
+  for (let guard = want * 50; picked.size < want && guard > 0; guard--) {
+    let n = 0;
+    for (let i = 0; i < width; i++) n = n * 10 + digit(combo[i]);
+    picked.add(n);
+  }
+  return [...picked].sort((a, b) => a - b).map((n) => String(n).padStart(width, '0'));
+}
+
+const CANDIDATES = new Map();
+
+// Every valid number of the play type as digit lists, for spaces small enough to rank.
+function candidates(playType, width) {
+  if (width > 3) return null;
+  const key = `${playType}|${width}`;
+  if (!CANDIDATES.has(key)) {
+    const group = playType === '二星混选' || playType === '三星混选';
+    const list = [];
+    for (let n = 0; n < 10 ** width; n++) {
+      const ds = String(n).padStart(width, '0').split('').map(Number);
+      if (group && (ds.some((d, i) => i > 0 && d < ds[i - 1]) || ds[0] === ds[width - 1])) continue;
+      list.push(ds);
+    }
+    CANDIDATES.set(key, list);
+  }
+  return CANDIDATES.get(key);
 }
 
 module.exports = { PlannerSim, pickNumbers, spaceOf, ALGORITHMS };

@@ -1,0 +1,109 @@
+'use strict';
+// The Socket.IO side: bearer-token handshake, lottery and planner rooms, and
+// the live planner events.
+
+const { Server } = require('socket.io');
+
+const MAX_RECORDED = 200;
+const MAX_CLOSED = 50;
+
+function attachIo(httpServer, { accounts, sim, engine, subscriptions, options }) {
+  const io = new Server(httpServer, {
+    serveClient: false,
+    pingInterval: options.pingInterval,
+    pingTimeout: options.pingTimeout,
+    connectTimeout: options.connectTimeout,
+    maxHttpBufferSize: 1e6,
+  });
+  const record = !!options.testControl;
+  const closed = [];
+
+  io.use((socket, next) => {
+    const auth = socket.handshake.auth;
+    const found = auth && typeof auth === 'object' ? accounts.authenticate(auth.token) : null;
+    if (!found) {
+      const err = new Error('not authorized');
+      err.data = { code: 401, message: '未登录或登录已过期' };
+      next(err);
+      return;
+    }
+    socket.data.userId = found.user.id;
+    socket.data.username = found.user.username;
+    socket.data.tokenHash = found.session.hash;
+    socket.data.connectedAt = Date.now();
+    socket.data.events = [];
+    next();
+  });
+
+  io.on('connection', (socket) => {
+    const { userId } = socket.data;
+    socket.join(`user:${userId}`);
+    for (const id of subscriptions.of(userId)) socket.join(`planner:${id}`);
+    if (record) {
+      socket.onAny((event, ...args) => {
+        socket.data.events.push({ event, args, at: Date.now() });
+        if (socket.data.events.length > MAX_RECORDED) socket.data.events.shift();
+      });
+    }
+
+    socket.on('lottery:join', (code) => {
+      if (typeof code === 'string' && engine.has(code)) socket.join(`lottery:${code}`);
+    });
+    socket.on('lottery:leave', (code) => {
+      if (typeof code === 'string') socket.leave(`lottery:${code}`);
+    });
+    socket.on('planner:subscribe', (id) => {
+      if (Number.isInteger(id) && sim.get(id)) socket.join(`planner:${id}`);
+    });
+    socket.on('planner:unsubscribe', (id) => {
+      if (Number.isInteger(id)) socket.leave(`planner:${id}`);
+    });
+    socket.on('disconnect', (reason) => {
+      if (!record) return;
+      closed.push({ id: socket.id, userId, username: socket.data.username, reason, events: socket.data.events, closedAt: Date.now() });
+      if (closed.length > MAX_CLOSED) closed.shift();
+    });
+
+    socket.emit('connected', { sid: socket.id, userId, serverTime: new Date().toISOString() });
+  });
+
+  const roomsOf = (planner) => {
+    const rooms = [`lottery:${planner.lotteryCode}`, `planner:${planner.id}`];
+    if (planner.ownerId) rooms.push(`user:${planner.ownerId}`);
+    return rooms;
+  };
+  sim.on('emit', ({ planner, emission }) => {
+    io.to(roomsOf(planner)).emit('planner:emit', { plannerId: planner.id, emission: sim.emissionJson(planner, emission) });
+  });
+  sim.on('verified', ({ planner, payload }) => {
+    io.to(roomsOf(planner)).emit('planner:verified', payload);
+  });
+
+  // A revoked or expired session loses its live connection too.
+  accounts.on('revoked', (hash) => {
+    for (const s of io.of('/').sockets.values()) if (s.data.tokenHash === hash) s.disconnect(true);
+  });
+  const sweep = setInterval(() => {
+    for (const s of io.of('/').sockets.values()) {
+      if (!accounts.sessionValid(s.data.tokenHash)) s.disconnect(true);
+    }
+  }, 30000);
+  sweep.unref?.();
+
+  return {
+    io,
+    online: () => io.of('/').sockets.size,
+    sockets: () => [...io.of('/').sockets.values()],
+    closed: () => closed,
+    joinPlanner(userId, plannerId, join) {
+      const room = io.to(`user:${userId}`);
+      if (join) room.socketsJoin(`planner:${plannerId}`);
+      else room.socketsLeave(`planner:${plannerId}`);
+    },
+    close() {
+      clearInterval(sweep);
+    },
+  };
+}
+
+module.exports = { attachIo };

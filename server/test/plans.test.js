@@ -1,0 +1,163 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const L = require('../src/lottery');
+const { startServer, call, newUser, SEED } = require('./helpers');
+
+const KEYS = ['id', 'lotteryType', 'playType', 'startIssue', 'endIssue', 'totalPeriods', 'selectedNumbers', 'unitCost', 'odds',
+  'totalBets', 'multipliers', 'extraCombos', 'singleStyleNumbers', 'status', 'currentPeriodIndex', 'winAtPeriod', 'winCode',
+  'periodResults', 'createdAt'];
+
+async function nextIssue(base, code) {
+  return (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === code).nextIssue;
+}
+
+function plan(startIssue, periods, extra = {}) {
+  const kind = L.BY_CODE.get('TXFFC');
+  const startK = L.kOfIssue(kind, startIssue);
+  return {
+    id: 'client-1',
+    lotteryType: '腾讯分分彩',
+    playType: '定位胆',
+    startIssue,
+    endIssue: L.issueOf(kind, startK + periods - 1),
+    totalPeriods: periods,
+    selectedNumbers: { 4: [0, 1, 2, 3, 4] },
+    unitCost: 2.0,
+    odds: 1980.0,
+    totalBets: 5,
+    multipliers: Array.from({ length: periods }, (_, i) => 2 ** i),
+    extraCombos: [],
+    singleStyleNumbers: [],
+    status: 'inProgress',
+    currentPeriodIndex: 1,
+    winAtPeriod: 0,
+    winCode: '',
+    periodResults: [],
+    createdAt: '2026-05-21T10:00:00.000',
+    ...extra,
+  };
+}
+
+test('plans', async (t) => {
+  const srv = await startServer();
+  t.after(() => srv.stop());
+  const { base } = srv;
+
+  await t.test('submit answers the server id; list filters by lottery name and play type; clear', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    const a = await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 3) });
+    assert.equal(a.status, 200);
+    assert.equal(typeof a.json.id, 'string');
+    assert.notEqual(a.json.id, 'client-1');
+    await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 2, { playType: '二星直选', selectedNumbers: {}, extraCombos: [[3, 4]], singleStyleNumbers: ['12', '34'], createdAt: '2026-05-21T09:00:00.000' }) });
+
+    const all = await call(base, 'GET', '/api/plans', { token: u.token });
+    assert.deepEqual(all.json.data.map((p) => p.playType), ['二星直选', '定位胆'], 'ordered by createdAt');
+    assert.deepEqual(Object.keys(all.json.data[1]), KEYS);
+    const q = `?lotteryCode=${encodeURIComponent('腾讯分分彩')}&playType=${encodeURIComponent('定位胆')}`;
+    const one = await call(base, 'GET', `/api/plans${q}`, { token: u.token });
+    assert.equal(one.json.data.length, 1);
+    assert.equal(one.json.data[0].id, a.json.id);
+    assert.deepEqual(one.json.data[0].selectedNumbers, { 4: [0, 1, 2, 3, 4] });
+
+    // Another user sees none of them.
+    const other = await newUser(base);
+    assert.deepEqual((await call(base, 'GET', '/api/plans', { token: other.token })).json.data, []);
+
+    const cleared = await call(base, 'DELETE', `/api/plans${q}`, { token: u.token });
+    assert.equal(cleared.json.data.deleted, 1);
+    assert.deepEqual((await call(base, 'GET', '/api/plans', { token: u.token })).json.data.map((p) => p.playType), ['二星直选']);
+  });
+
+  await t.test('plan calls need a session', async () => {
+    for (const [method, path] of [['GET', '/api/plans'], ['POST', '/api/plans'], ['DELETE', '/api/plans']]) {
+      const r = await call(base, method, path, { body: method === 'POST' ? {} : undefined });
+      assert.equal(r.status, 401);
+      assert.equal(r.json.error, '未登录或登录已过期');
+    }
+  });
+
+  await t.test('malformed plans are refused', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    const cases = [
+      ['unknown lottery', { lotteryType: '火星彩' }],
+      ['unknown play type', { playType: '大小单双' }],
+      ['periods do not match the issues', { totalPeriods: 5 }],
+      ['issue of another format', { startIssue: '2026-05-21-0001' }],
+      ['digit out of range', { selectedNumbers: { 4: [10] } }],
+      ['position out of range', { selectedNumbers: { 7: [1] } }],
+      ['bad combination', { extraCombos: [[4, 3]] }],
+      ['number not digits', { singleStyleNumbers: ['1a'] }],
+      ['multiplier zero', { multipliers: [0, 1, 1] }],
+      ['unit cost as text', { unitCost: '2' }],
+      ['status unknown', { status: 'paused' }],
+      ['periodResults not objects', { periodResults: [1] }],
+      ['lenient field that is not JSON', { multipliers: '[1,2' }],
+    ];
+    for (const [name, extra] of cases) {
+      const r = await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 3, extra) });
+      assert.equal(r.status, 400, name);
+      assert.equal(r.json.ok, false, name);
+    }
+    // The whole five-star space fits; anything over 1 MB does not.
+    const all5 = Array.from({ length: 100000 }, (_, i) => String(i).padStart(5, '0'));
+    const full = plan(start, 3, { playType: '五星直选', selectedNumbers: {}, extraCombos: [[0, 1, 2, 3, 4]], singleStyleNumbers: all5 });
+    assert.equal((await call(base, 'POST', '/api/plans', { token: u.token, body: full })).status, 200);
+    const over = plan(start, 3, { winCode: 'x'.repeat(1024 * 1024) });
+    const r = await call(base, 'POST', '/api/plans', { token: u.token, body: over });
+    assert.equal(r.status, 413, 'over 1 MB');
+    assert.equal(r.json.ok, false);
+  });
+
+  await t.test('lists given as JSON text are accepted', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    const body = plan(start, 2, { multipliers: '[1,3]', selectedNumbers: '{"0":[1,2]}', periodResults: '' });
+    assert.equal((await call(base, 'POST', '/api/plans', { token: u.token, body })).status, 200);
+    const got = (await call(base, 'GET', '/api/plans', { token: u.token })).json.data[0];
+    assert.deepEqual([got.multipliers, got.selectedNumbers, got.periodResults], [[1, 3], { 0: [1, 2] }, []]);
+  });
+
+  await t.test('the server verifies plans against its draws', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    const digits = L.drawDigits(SEED, 'TXFFC', start);
+    const kind = L.BY_CODE.get('TXFFC');
+    const second = L.issueOf(kind, L.kOfIssue(kind, start) + 1);
+    const d2 = L.drawDigits(SEED, 'TXFFC', second);
+    // Bets built from the known draws: one misses both periods, one hits in period 2.
+    const miss = (d) => [0, 1, 2, 3, 4, 5, 6, 7, 8, 9].filter((x) => x !== d);
+    const losing = plan(start, 2, { selectedNumbers: { 4: miss(digits[4]).filter((x) => x !== d2[4]) } });
+    const winning = plan(start, 2, { playType: '二星直选', selectedNumbers: {}, extraCombos: [[0, 1]], singleStyleNumbers: [`${d2[0]}${d2[1]}`].filter((n) => n !== `${digits[0]}${digits[1]}`) });
+    await call(base, 'POST', '/api/plans', { token: u.token, body: losing });
+    await call(base, 'POST', '/api/plans', { token: u.token, body: winning });
+
+    await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
+    let list = (await call(base, 'GET', '/api/plans', { token: u.token })).json.data;
+    for (const p of list) {
+      assert.equal(p.status, 'inProgress');
+      assert.equal(p.currentPeriodIndex, 2);
+      assert.deepEqual(p.periodResults, [{ issue: start, code: digits.join(','), isHit: false, multiplier: 1 }]);
+    }
+    await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
+    await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } }); // past the end: no change
+    list = (await call(base, 'GET', '/api/plans', { token: u.token })).json.data;
+    const lost = list.find((p) => p.playType === '定位胆');
+    const won = list.find((p) => p.playType === '二星直选');
+    assert.deepEqual([lost.status, lost.currentPeriodIndex, lost.periodResults.length], ['lose', 2, 2]);
+    assert.deepEqual([won.status, won.winAtPeriod, won.winCode, won.periodResults[1].multiplier], ['win', 2, d2.join(','), 2]);
+  });
+
+  await t.test('a plan submitted late catches up with draws already made', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
+    await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 3, { selectedNumbers: { 0: [] } }) });
+    const p = (await call(base, 'GET', '/api/plans', { token: u.token })).json.data[0];
+    assert.equal(p.periodResults.length, 1);
+    assert.equal(p.periodResults[0].issue, start);
+  });
+});

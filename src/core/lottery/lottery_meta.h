@@ -1,0 +1,33 @@
+#pragma once
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One lottery kind of the catalogue.
+struct LotteryMeta {
+    QString lotteryCode;
+    QString name;
+    int dailyPeriods = 1440;
+    QString category = QStringLiteral("其他");
+    int intervalSeconds = 60;
+    int sortOrder = 999;
+    QString issueSeparator = QStringLiteral("-");
+    int issueSerialPadding = 4;
+
+    // Absent when a number field holds a non-number: the whole catalogue is then refused.
+    static std::optional<LotteryMeta> fromJson(const QJsonObject& o);
+};
+
+// The drawn digits of a `code` ("3,3,5,1,9"): split on ",", trimmed, 0 for a piece that is
+// not a number; an empty code yields no numbers.
+QList<int> parseDrawnNumbers(const QString& code);
+
+struct DrawRecord {
+    QString issue;
+    QString code;
+    std::optional<qint64> openDateMs; // local time of the draw, ms since the epoch
+
+    static DrawRecord fromJson(const QJsonObject& o);
+    QList<int> numbers() const { return parseDrawnNumbers(code); }
+};

@@ -1,0 +1,215 @@
+#include "net/http_client.h"
+
+#include "platform/secret_store.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+const QString kTokenKey = QStringLiteral("auth_token");
+
+TransportKind classify(QNetworkReply::NetworkError e) {
+    switch (e) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportKind::Certificate;
+    case QNetworkReply::OperationCanceledError:
+        return TransportKind::Cancel;
+    case QNetworkReply::TimeoutError:
+        return TransportKind::ReceiveTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+        return TransportKind::ConnectionError;
+    default:
+        return TransportKind::Unknown;
+    }
+}
+
+bool isJsonContentType(const QString& ct) {
+    const QString base = ct.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return base == QLatin1String("application/json") || base.endsWith(QLatin1String("+json")) ||
+           base == QLatin1String("text/json");
+}
+
+} // namespace
+
+void HttpCall::cancel() {
+    _cancelled = true;
+    if (_reply)
+        _reply->abort();
+}
+
+HttpClient::HttpClient(QNetworkAccessManager* nam, QUrl baseUrl, Settings settings, SecretStore* secrets,
+                       QObject* parent)
+    : QObject(parent), _nam(nam), _baseUrl(std::move(baseUrl)), _settings(settings), _secrets(secrets) {}
+
+QString HttpClient::kindIdentifier(TransportKind kind) {
+    switch (kind) {
+    case TransportKind::ConnectionTimeout:
+        return QStringLiteral("connectionTimeout");
+    case TransportKind::SendTimeout:
+        return QStringLiteral("sendTimeout");
+    case TransportKind::ReceiveTimeout:
+        return QStringLiteral("receiveTimeout");
+    case TransportKind::Certificate:
+        return QStringLiteral("badCertificate");
+    case TransportKind::BadResponse:
+        return QStringLiteral("badResponse");
+    case TransportKind::Cancel:
+        return QStringLiteral("cancel");
+    case TransportKind::ConnectionError:
+        return QStringLiteral("connectionError");
+    case TransportKind::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QString HttpClient::segment(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+bool HttpClient::safePath(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString& p : parts) {
+        const QString decoded = QUrl::fromPercentEncoding(p.toLatin1());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QUrl HttpClient::urlFor(const Request& request) const {
+    QUrl url;
+    if (request.absoluteUrl.isValid()) {
+        url = request.absoluteUrl;
+    } else {
+        QString base = _baseUrl.toString(QUrl::StripTrailingSlash);
+        url = QUrl(base + request.path, QUrl::StrictMode);
+    }
+    if (!request.query.isEmpty())
+        url.setQuery(request.query);
+    return url;
+}
+
+HttpCall* HttpClient::send(const Request& request, QObject* context, Done done) {
+    auto* call = new HttpCall(this);
+    const bool bound = context != nullptr;
+    QPointer<QObject> ctx(context);
+    if (request.auth == Auth::Token && _secrets) {
+        // Read the token anew for every call: a login or logout applies to the next request.
+        _secrets->read(kTokenKey, call, [this, request, call, ctx, bound, done](const SecretRead& r) {
+            dispatch(request, r.value.value_or(QString()), call, ctx, bound, done);
+        });
+    } else {
+        const QString token = request.auth == Auth::Given ? request.givenToken : QString();
+        QTimer::singleShot(0, call, [this, request, token, call, ctx, bound, done] {
+            dispatch(request, token, call, ctx, bound, done);
+        });
+    }
+    return call;
+}
+
+void HttpClient::dispatch(const Request& request, const QString& token, HttpCall* call, QPointer<QObject> ctx,
+                          bool bound, Done done) {
+    auto finish = [call, ctx, bound, done](const HttpOutcome& outcome) {
+        call->deleteLater();
+        if (!bound || ctx)
+            done(outcome);
+    };
+    if (call->_cancelled) {
+        finish(TransportError{TransportKind::Cancel, {}, {}, 0});
+        return;
+    }
+    if (!request.absoluteUrl.isValid() && !safePath(request.path)) {
+        finish(TransportError{TransportKind::Unknown, QStringLiteral("invalid request path"), {}, 0});
+        return;
+    }
+
+    QNetworkRequest req(urlFor(request));
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (_settings.jsonContentType)
+        req.setRawHeader("Content-Type", "application/json; charset=utf-8");
+    if (_settings.noCache)
+        req.setRawHeader("Cache-Control", "no-cache");
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+
+    const QByteArray body =
+        request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact) : QByteArray();
+    QNetworkReply* reply = request.body ? _nam->sendCustomRequest(req, request.method, body)
+                                        : _nam->sendCustomRequest(req, request.method);
+    call->_reply = reply;
+    call->_started = true;
+
+    // Connect time-out until the request is on the wire; then a receive time-out that
+    // restarts whenever bytes arrive.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    auto timedOut = std::make_shared<std::optional<TransportKind>>();
+    timer->callOnTimeout(reply, [reply, timedOut] {
+        if (!timedOut->has_value())
+            *timedOut = TransportKind::ConnectionTimeout;
+        reply->abort();
+    });
+    timer->start(_settings.connectTimeoutMs);
+    const int receiveMs = _settings.receiveTimeoutMs;
+    connect(reply, &QNetworkReply::requestSent, timer, [timer, timedOut, receiveMs] {
+        *timedOut = TransportKind::ReceiveTimeout;
+        timer->start(receiveMs);
+    });
+    auto restartReceive = [timer, timedOut, receiveMs] {
+        if (timedOut->has_value() && timer->isActive())
+            timer->start(receiveMs);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, timer, restartReceive);
+    connect(reply, &QNetworkReply::readyRead, timer, restartReceive);
+
+    const bool allStatuses = _settings.allStatuses;
+    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, timedOut, allStatuses, finish] {
+        timer->stop();
+        reply->deleteLater();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+        const QNetworkReply::NetworkError err = reply->error();
+
+        if (err == QNetworkReply::OperationCanceledError) {
+            if (call->_cancelled)
+                finish(TransportError{TransportKind::Cancel, {}, {}, 0});
+            else
+                finish(TransportError{timedOut->value_or(TransportKind::Unknown), {}, {}, 0});
+            return;
+        }
+        if (status == 0) {
+            finish(TransportError{classify(err), {}, reply->errorString(), 0});
+            return;
+        }
+        if (!allStatuses && (status < 200 || status > 299)) {
+            finish(TransportError{TransportKind::BadResponse,
+                                  QStringLiteral("HTTP %1").arg(status), {}, status});
+            return;
+        }
+        HttpResponse r;
+        r.status = status;
+        const QByteArray raw = reply->readAll();
+        const QString ct = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (isJsonContentType(ct) && !raw.trimmed().isEmpty()) {
+            QJsonParseError pe{};
+            const QJsonDocument doc = QJsonDocument::fromJson(raw, &pe);
+            if (pe.error == QJsonParseError::NoError)
+                r.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        }
+        if (!r.isJson())
+            r.text = QString::fromUtf8(raw);
+        finish(r);
+    });
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+// A loopback HTTP/1.1 server whose answers a test scripts: any status, body and content type,
+// a delay, a stall (never answers) or closing the connection without an answer.
+class ScriptedHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray contentType = "application/json";
+        QByteArray body = "{\"ok\":true}";
+        int delayMs = 0;
+        enum class Mode { Respond, Stall, Close } mode = Mode::Respond;
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;
+    };
+
+    explicit ScriptedHttpServer(QObject* parent = nullptr);
+    quint16 port() const { return _server.serverPort(); }
+    QString baseUrl() const;
+
+    // Every request gets `reply` unless a route ("GET /api/me") has its own.
+    void setDefault(const Reply& reply) { _default = reply; }
+    void route(const QByteArray& methodAndPath, const Reply& reply) { _routes.insert(methodAndPath, reply); }
+    const QList<Request>& requests() const { return _requests; }
+    void clearRequests() { _requests.clear(); }
+
+    static Reply json(int status, const QByteArray& body) { return Reply{status, "application/json", body, 0, {}}; }
+    static Reply text(int status, const QByteArray& body) { return Reply{status, "text/plain", body, 0, {}}; }
+    // A port on loopback where nothing listens.
+    static quint16 refusedPort();
+
+private:
+    void onReadable(QTcpSocket* s);
+    void answer(QTcpSocket* s, const Request& r);
+
+    Reply _default;
+    QHash<QByteArray, Reply> _routes;
+    QList<Request> _requests;
+    QHash<QTcpSocket*, QByteArray> _buffers;
+    QTcpServer _server; // last: its sockets die first, while the buffers still exist
+};
+
+// A loopback port whose listen backlog is full: connection attempts hang, as with a host
+// that drops packets. Lives until destroyed.
+class BlackholePort {
+public:
+    BlackholePort();
+    ~BlackholePort();
+    BlackholePort(const BlackholePort&) = delete;
+    BlackholePort& operator=(const BlackholePort&) = delete;
+    quint16 port() const { return _port; }
+
+private:
+    int _listener = -1;
+    QList<int> _fillers;
+    quint16 _port = 0;
+};
