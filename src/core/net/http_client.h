@@ -90,6 +90,7 @@ public:
     HttpCall* send(const Request& request, QObject* context, Done done);
 
     const Settings& settings() const { return _settings; }
+    void setSettings(const Settings& s) { _settings = s; }
     const QUrl& baseUrl() const { return _baseUrl; }
 
     static QString kindIdentifier(TransportKind kind);

@@ -1,0 +1,263 @@
+#include "components/number_ball.h"
+#include "components/snackbar.h"
+#include "home/lottery_header.h"
+#include "home/lottery_picker_dialog.h"
+#include "lottery/lottery_provider.h"
+#include "memory_secret_store.h"
+#include "platform/clock.h"
+#include "scripted_http_server.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray kMeta = R"({"ok":true,"data":[
+ {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","interval_seconds":60,"daily_periods":1440,"sort_order":1},
+ {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","interval_seconds":60,"sort_order":2},
+ {"lottery_code":"CQSSC","name":"重庆时时彩","category":"时时彩","interval_seconds":1200,"daily_periods":59,"sort_order":3},
+ {"lottery_code":"XJ5","name":"新疆五分彩","category":"五分彩","interval_seconds":300,"daily_periods":288,"sort_order":4}]})";
+
+struct Fixture {
+    QNetworkAccessManager nam;
+    ScriptedHttpServer server;
+    ManualClock clock{QDateTime::currentDateTime()};
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<LotteryProvider> lottery;
+
+    explicit Fixture(bool withCatalogue = true) {
+        server.route("GET /api/lottery/meta",
+                     ScriptedHttpServer::json(200, withCatalogue ? kMeta : QByteArray(R"({"ok":false})")));
+        const QByteArray today = QDate::currentDate().toString(u"yyyyMMdd"_qs).toLatin1();
+        server.route("GET /api/lottery/latest",
+                     ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":")" + today +
+                                                       R"(-0957","code":"3,3,5,1,9"}]}})"));
+        api = std::make_unique<ApiService>(&nam, QUrl(server.baseUrl()), nullptr);
+        lottery = std::make_unique<LotteryProvider>(api.get(), &clock);
+        QTRY_VERIFY(lottery->initialized());
+        if (withCatalogue)
+            QTRY_VERIFY(lottery->currentIssue() != u"----"_qs);
+    }
+};
+
+// Counts paints and layout passes per widget.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    int layouts = 0;
+    void watch(QWidget* root) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints[o];
+        if (e->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return false;
+    }
+};
+
+void shot(QWidget* w, const QString& name) {
+    if (!qEnvironmentVariableIsEmpty("ORVANE_SHOTS"))
+        w->grab().save(qEnvironmentVariable("ORVANE_SHOTS") + u"/"_qs + name + u".png"_qs);
+}
+
+} // namespace
+
+class TestLotteryHeader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void formatCountdown_data() {
+        QTest::addColumn<int>("s");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59") << 59 << u"00:59"_qs;
+        QTest::newRow("60") << 60 << u"01:00"_qs;
+        QTest::newRow("0") << 0 << u"00:00"_qs;
+        QTest::newRow("3725") << 3725 << u"62:05"_qs;
+    }
+    void formatCountdown() {
+        QFETCH(int, s);
+        QFETCH(QString, text);
+        QCOMPARE(CountdownBadge::_formatCountdown(s), text);
+    }
+
+    void intervalLabel_data() {
+        QTest::addColumn<int>("s");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("45") << 45 << u"45秒"_qs;
+        QTest::newRow("60") << 60 << u"1分钟"_qs;
+        QTest::newRow("90") << 90 << u"1分30秒"_qs;
+        QTest::newRow("300") << 300 << u"5分钟"_qs;
+        QTest::newRow("3600") << 3600 << u"1小时"_qs;
+        QTest::newRow("5400") << 5400 << u"1小时"_qs;
+    }
+    void intervalLabel() {
+        QFETCH(int, s);
+        QFETCH(QString, text);
+        QCOMPARE(LotteryPickerDialog::_intervalLabel(s), text);
+    }
+
+    void layoutsAt599And600_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoLine");
+        QTest::newRow("599") << 599 << true;
+        QTest::newRow("600") << 600 << false;
+        QTest::newRow("1280") << 1280 << false;
+    }
+    void layoutsAt599And600() {
+        QFETCH(int, width);
+        QFETCH(bool, twoLine);
+        Fixture f;
+        QWidget window;
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* header = new LotteryHeader(f.lottery.get(), {}, &window);
+        lay->addWidget(header);
+        lay->addStretch();
+        window.resize(width, 300);
+        window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(header->isTwoLine(), twoLine);
+        auto* button = header->findChild<QPushButton*>(u"lotteryButton"_qs);
+        auto* period = header->findChild<QLabel*>(u"periodLabel"_qs);
+        auto* badge = header->findChild<CountdownBadge*>(u"countdownBadge"_qs);
+        const QRect b = button->geometry(), p = period->geometry(), c = badge->geometry();
+        if (twoLine) {
+            QVERIFY(p.top() >= b.bottom()); // issue and balls on the second line
+            QVERIFY(qAbs(c.center().y() - b.center().y()) < 4);
+        } else {
+            QVERIFY(qAbs(p.center().y() - b.center().y()) < 4);
+            QVERIFY(c.right() >= width - 20); // badge at the right end
+        }
+        QCOMPARE(period->text(), u"第 0957 期"_qs); // today's issue: serial alone
+        QVERIFY(period->toolTip().startsWith(u"完整期号："_qs));
+        const auto balls = header->findChildren<NumberBall*>();
+        QCOMPARE(balls.size(), 5);
+        const QList<QColor> colors{Theme::success, Theme::accent, Theme::blue, Theme::orange, Theme::purple};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(balls[i]->color(), colors[i]);
+        QCOMPARE(balls[0]->text(), u"3"_qs);
+        QCOMPARE(balls[1]->text(), u"3"_qs);
+        shot(&window, u"header-%1"_qs.arg(width));
+    }
+
+    void placeholderIssue() {
+        Fixture f(false);
+        QWidget window;
+        auto* header = new LotteryHeader(f.lottery.get(), {}, &window);
+        header->resize(800, 60);
+        auto* period = header->findChild<QLabel*>(u"periodLabel"_qs);
+        QCOMPARE(period->text(), u"第 ---- 期"_qs);
+        QCOMPARE(period->toolTip(), u"完整期号：----"_qs);
+        // No catalogue: the picker does not open, a notice says why.
+        window.resize(800, 400);
+        window.show();
+        header->findChild<QPushButton*>(u"lotteryButton"_qs)->click();
+        Snackbar* s = Snackbar::current(&window);
+        QVERIFY(s);
+        QCOMPARE(s->text(), u"彩种列表加载中，请稍后..."_qs);
+        QCOMPARE(s->durationMs(), 4000);
+    }
+
+    void tickRepaintsOnlyTheBadge() {
+        Fixture f;
+        QWidget window;
+        auto* lay = new QVBoxLayout(&window);
+        auto* header = new LotteryHeader(f.lottery.get(), {}, &window);
+        lay->addWidget(header);
+        window.resize(1024, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        PaintCounter counter;
+        counter.watch(&window);
+        auto* badge = header->findChild<CountdownBadge*>(u"countdownBadge"_qs);
+        for (int i = 0; i < 3; ++i) {
+            f.clock.advanceMs(1000);
+            f.lottery->tick();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(counter.layouts, 0);
+        QVERIFY(counter.paints.value(badge) >= 1);
+        for (auto it = counter.paints.begin(); it != counter.paints.end(); ++it) {
+            if (it.key() != badge)
+                QVERIFY2(false, qPrintable(u"repainted on tick: "_qs + it.key()->objectName() +
+                                            u" "_qs + QString::fromLatin1(it.key()->metaObject()->className())));
+        }
+    }
+
+    void pickerOpensOnCurrentCategory_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("current lottery") << u"重庆时时彩"_qs << u"时时彩"_qs << true;
+        QTest::newRow("stale name") << u"已下架彩"_qs << u"分分彩"_qs << false;
+    }
+    void pickerOpensOnCurrentCategory() {
+        QFETCH(QString, current);
+        QFETCH(QString, category);
+        QFETCH(bool, highlighted);
+        Fixture f;
+        QWidget window;
+        window.resize(1280, 800);
+        LotteryPickerDialog dialog(f.api->byCategory(), current, &window);
+        QCOMPARE(dialog.size(), QSize(720, 560));
+        QCOMPARE(dialog.selectedCategory(), category);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLabel*>(u"currentMark"_qs) != nullptr, highlighted);
+        shot(&dialog, u"picker-"_qs + category);
+        // Tapping a category redraws the list and keeps the dialog open.
+        dialog.findChild<QPushButton*>(u"category:五分彩"_qs)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.selectedCategory(), u"五分彩"_qs);
+        QVERIFY(dialog.isVisible());
+        auto* entry = dialog.findChild<QPushButton*>(u"kind:新疆五分彩"_qs);
+        QVERIFY(entry);
+        QVERIFY(entry->findChild<QLabel*>() != nullptr);
+        entry->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosenName(), u"新疆五分彩"_qs);
+    }
+
+    void pickerSizeClamps() {
+        QCOMPARE(LotteryPickerDialog::clampedSize({300, 300}), QSize(400, 400));
+        QCOMPARE(LotteryPickerDialog::clampedSize({600, 500}), QSize(600, 500));
+        QCOMPARE(LotteryPickerDialog::clampedSize({2000, 2000}), QSize(720, 560));
+    }
+
+    void choosingAnotherLotteryCallsBack() {
+        Fixture f;
+        QStringList changes;
+        QWidget window;
+        window.resize(1280, 800);
+        auto* header = new LotteryHeader(f.lottery.get(), [&](const QString& n) { changes << n; }, &window);
+        window.show();
+        auto pickAndClick = [&](const QString& category, const QString& kind) {
+            QTimer::singleShot(0, [&, category, kind] {
+                auto* d = qobject_cast<LotteryPickerDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                if (auto* c = d->findChild<QPushButton*>(u"category:"_qs + category))
+                    c->click();
+                QCoreApplication::processEvents();
+                d->findChild<QPushButton*>(u"kind:"_qs + kind)->click();
+            });
+            header->findChild<QPushButton*>(u"lotteryButton"_qs)->click();
+        };
+        pickAndClick(u"分分彩"_qs, u"腾讯分分彩"_qs); // the current one: nothing
+        pickAndClick(u"时时彩"_qs, u"重庆时时彩"_qs);
+        QCOMPARE(changes, QStringList{u"重庆时时彩"_qs});
+    }
+};
+
+QTEST_MAIN(TestLotteryHeader)
+#include "tst_lottery_header.moc"
