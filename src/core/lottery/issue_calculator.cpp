@@ -40,12 +40,12 @@ std::optional<IssueParts> parse(const QString& issue, const LotteryMeta* kind) {
     QString dateText, serialText, separator;
     int padding = 0;
     if (!kind) {
-        if (issue.contains(QLatin1Char('-'))) {
-            const QStringList pieces = issue.split(QLatin1Char('-'));
-            if (pieces.size() != 2)
-                return std::nullopt;
-            dateText = pieces[0];
-            serialText = pieces[1];
+        const qsizetype dash = issue.indexOf(QLatin1Char('-'));
+        if (dash >= 0) {
+            if (issue.indexOf(QLatin1Char('-'), dash + 1) >= 0)
+                return std::nullopt; // more than two pieces
+            dateText = issue.left(dash);
+            serialText = issue.mid(dash + 1);
             separator = QStringLiteral("-");
         } else {
             if (issue.size() < 9)
@@ -109,8 +109,12 @@ qint64 diffPeriods(const QString& a, const QString& b, int perDay) {
     const auto pb = parse(b);
     if (!pa || !pb)
         return 0;
+    return diffParts(*pa, *pb, perDay);
+}
+
+qint64 diffParts(const IssueParts& a, const IssueParts& b, int perDay) {
     // Calendar days, so a day with a daylight-saving change still counts as one.
-    return qint64(effectivePerDay(perDay)) * pa->date.daysTo(pb->date) + pb->serial - pa->serial;
+    return qint64(effectivePerDay(perDay)) * a.date.daysTo(b.date) + b.serial - a.serial;
 }
 
 bool isInRange(const QString& issue, const QString& start, const QString& end, int perDay) {

@@ -25,6 +25,8 @@ QString format(const IssueParts& parts);
 // A perDay below 1 counts as 1440, so the day carry-over always ends.
 QString addPeriod(const QString& issue, qint64 n, int perDay);
 qint64 diffPeriods(const QString& a, const QString& b, int perDay);
+// The same on parsed issues (callers that test many issues against one parse it once).
+qint64 diffParts(const IssueParts& a, const IssueParts& b, int perDay);
 bool isInRange(const QString& issue, const QString& start, const QString& end, int perDay);
 int getMaxPerDay(const QString& lotteryName, const LotteryCatalogue* catalogue);
 QString shortDisplay(const QString& issue, const LotteryMeta* kind = nullptr,

@@ -1,0 +1,313 @@
+#include "plans/plan_provider.h"
+
+#include "lottery/issue_calculator.h"
+#include "lottery/lottery_catalogue.h"
+#include "lottery/lottery_meta.h"
+#include "plans/plan_service.h"
+#include "plans/play_types.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString money(double v) {
+    // Two decimals, no "-0.00" for a zero that came out of rounding.
+    QString s = QString::number(v, 'f', 2);
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+} // namespace
+
+PlanProvider::PlanProvider(PlanService* service, const LotteryCatalogue* catalogue, QObject* parent)
+    : QObject(parent), _service(service), _catalogue(catalogue),
+      _template(std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate())) {}
+
+QString PlanProvider::_key(const QString& lottery, const QString& playType) {
+    return lottery + QLatin1Char('|') + playType;
+}
+
+QList<PlanRecord> PlanProvider::currentPlans() const {
+    QList<PlanRecord> out;
+    for (const PlanRecord& p : _plans)
+        if (p.playType == _currentPlayType && p.lotteryType == _currentLotteryType)
+            out << p;
+    return out;
+}
+
+void PlanProvider::setCurrentLotteryType(const QString& name) {
+    if (name == _currentLotteryType)
+        return;
+    _currentLotteryType = name;
+    Q_EMIT changed();
+    _ensureLoaded(_currentLotteryType, _currentPlayType);
+}
+
+void PlanProvider::setCurrentPlayType(const QString& playType) {
+    if (playType == _currentPlayType)
+        return;
+    _currentPlayType = playType;
+    Q_EMIT changed();
+    _ensureLoaded(_currentLotteryType, _currentPlayType);
+}
+
+void PlanProvider::ensureCurrentLoaded() { _ensureLoaded(_currentLotteryType, _currentPlayType); }
+
+void PlanProvider::_ensureLoaded(const QString& lottery, const QString& playType) {
+    const QString key = _key(lottery, playType);
+    if (!_loadedKeys.contains(key) && !_loading.contains(key))
+        refresh(lottery, playType);
+}
+
+void PlanProvider::sortByCreated() {
+    std::stable_sort(_plans.begin(), _plans.end(),
+                     [](const PlanRecord& a, const PlanRecord& b) { return a.createdAt < b.createdAt; });
+}
+
+void PlanProvider::refresh(const QString& lottery, const QString& playType) {
+    const QString key = _key(lottery, playType);
+    _lastError.reset();
+    _loading.insert(key);
+    Q_EMIT changed();
+    _service->list(lottery, playType, this, [this, lottery, playType, key](const Result<QList<PlanRecord>>& r) {
+        _loading.remove(key);
+        if (r) {
+            _plans.removeIf([&](const PlanRecord& p) { return p.lotteryType == lottery && p.playType == playType; });
+            _plans.append(r.value());
+            sortByCreated();
+            _loadedKeys.insert(key);
+        } else if (r.failure().is(PlanService::failureType())) {
+            _lastError = r.failure().message;
+            qDebug().noquote() << QStringLiteral("[PlanProvider] refresh failed: ") + r.failure().message;
+        } else {
+            _lastError = QStringLiteral("加载计划失败: ") + r.failure().message;
+            qDebug().noquote() << QStringLiteral("[PlanProvider] ") + *_lastError;
+        }
+        Q_EMIT changed();
+    });
+}
+
+void PlanProvider::submitPlan(const PlanRecord& plan) {
+    _plans.append(plan);
+    Q_EMIT changed();
+    _syncSubmit(plan);
+}
+
+void PlanProvider::_syncSubmit(const PlanRecord& plan) {
+    const QString localId = plan.id;
+    _service->submit(plan, this, [this, localId](const Result<QString>& r) {
+        auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanRecord& p) { return p.id == localId; });
+        if (r) {
+            // The record as it is now, so draws verified meanwhile are kept.
+            if (r.value() != localId && it != _plans.end()) {
+                it->id = r.value();
+                Q_EMIT changed();
+            }
+            return;
+        }
+        if (r.failure().is(PlanService::failureType())) {
+            _lastError = r.failure().message;
+            qDebug().noquote() << QStringLiteral("[PlanProvider] submit failed: ") + r.failure().message;
+        } else {
+            _lastError = QStringLiteral("提交失败: ") + r.failure().message;
+            qDebug().noquote() << QStringLiteral("[PlanProvider] ") + *_lastError;
+        }
+        _plans.removeIf([&](const PlanRecord& p) { return p.id == localId; });
+        Q_EMIT changed();
+    });
+}
+
+void PlanProvider::clearAll() {
+    const QList<PlanRecord> removed = currentPlans();
+    if (removed.isEmpty())
+        return;
+    const QString lottery = _currentLotteryType, playType = _currentPlayType;
+    _plans.removeIf([&](const PlanRecord& p) { return p.lotteryType == lottery && p.playType == playType; });
+    Q_EMIT changed();
+    _syncClear(lottery, playType, removed);
+}
+
+void PlanProvider::_syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed) {
+    _service->clear(lottery, playType, this, [this, removed](const VoidResult& r) {
+        if (r || !r.failure().is(PlanService::failureType()))
+            return;
+        _lastError = r.failure().message;
+        _plans.append(removed);
+        sortByCreated();
+        Q_EMIT changed();
+    });
+}
+
+void PlanProvider::onNewDraw(const QString& issue, const QString& code) {
+    if (issue.isEmpty() || code.isEmpty())
+        return;
+    const QList<int> digits = parseDrawnNumbers(code);
+    const std::optional<IssueParts> drawn = IssueCalculator::parse(issue);
+    // Unparsable issues give a difference of 0, as the issue arithmetic defines.
+    auto diff = [](const std::optional<IssueParts>& a, const std::optional<IssueParts>& b, int perDay) -> qint64 {
+        return a && b ? IssueCalculator::diffParts(*a, *b, perDay) : 0;
+    };
+    QHash<QString, int> perDayCache; // one catalogue lookup per lottery, not per plan
+    bool changedAny = false;
+    for (PlanRecord& plan : _plans) {
+        if (plan.status != QLatin1String("inProgress"))
+            continue;
+        auto pd = perDayCache.constFind(plan.lotteryType);
+        if (pd == perDayCache.constEnd())
+            pd = perDayCache.insert(plan.lotteryType, IssueCalculator::getMaxPerDay(plan.lotteryType, _catalogue));
+        const int perDay = *pd;
+        const auto start = IssueCalculator::parse(plan.startIssue);
+        const qint64 fromStart = diff(start, drawn, perDay);
+        if (fromStart < 0 || diff(drawn, IssueCalculator::parse(plan.endIssue), perDay) < 0)
+            continue; // outside the plan's issues
+        const qint64 period = fromStart + 1;
+        if (period < 1 || period > plan.totalPeriods)
+            continue;
+        if (std::any_of(plan.periodResults.begin(), plan.periodResults.end(),
+                        [&](const PeriodResult& r) { return r.issue == issue; }))
+            continue;
+        const bool hit = plan._checkHit(digits);
+        const int m = plan.multiplierAt(int(period));
+        plan.periodResults.append(PeriodResult{issue, code, hit, m});
+        plan.currentPeriodIndex = int(period);
+        if (hit) {
+            plan.status = QStringLiteral("win");
+            plan.winAtPeriod = int(period);
+            plan.winCode = code;
+        } else if (period < plan.totalPeriods) {
+            plan.currentPeriodIndex = int(period) + 1;
+        } else {
+            plan.status = QStringLiteral("lose");
+        }
+        changedAny = true;
+    }
+    if (changedAny)
+        Q_EMIT changed();
+}
+
+QString PlanProvider::_shortIssue(const QString& issue) {
+    static const QRegularExpression tail(QStringLiteral("-(\\d+)$"));
+    const auto m = tail.match(issue);
+    return m.hasMatch() ? m.captured(1) : issue;
+}
+
+QString PlanProvider::generatePlanText(const PlanRecord& plan) const {
+    const PlanTemplate& t = *_template;
+    QString status;
+    if (plan.status == QLatin1String("win")) {
+        status = t.textWin + QLatin1Char('(') + QString::number(plan.winAtPeriod) + QLatin1Char(')');
+        const QStringList names = plan.getHitPositionNames();
+        if (t.showWinPosition && !names.isEmpty())
+            status += QLatin1Char('(') + names.join(QLatin1Char('|')) + QLatin1Char(')');
+    } else if (plan.status == QLatin1String("lose")) {
+        status = t.textLose + QLatin1Char('(') + QString::number(plan.totalPeriods) + QLatin1Char(')');
+    } else {
+        status = t.textInProgress + QLatin1Char('(') + QString::number(plan.currentPeriodIndex) + QLatin1Char(')');
+    }
+    QString profit;
+    if (t.showProfit && plan.status != QLatin1String("inProgress"))
+        profit = QStringLiteral(" 盈亏:") + money(plan.profit());
+    return t.signature + QLatin1Char(' ') + _shortIssue(plan.startIssue) + QLatin1Char('-') + _shortIssue(plan.endIssue) +
+           QStringLiteral("期 [直选] ") + plan.playType + QLatin1Char(' ') + QString::number(plan.totalPeriods) +
+           QStringLiteral("期 ") + QString::number(plan.totalBets) + QStringLiteral("注 ") + status + profit;
+}
+
+QString PlanProvider::successLine(int finished, int won, bool twoDecimals) {
+    QString rate = QStringLiteral("0");
+    if (finished > 0) {
+        const double r = double(won) / finished * 100.0;
+        rate = twoDecimals ? QString::number(r, 'f', 2) : QString::number(qRound(r));
+    }
+    return QStringLiteral("共 ") + QString::number(finished) + QStringLiteral(" 个计划  中 ") + QString::number(won) +
+           QStringLiteral(" 个  成功率 ") + rate + QLatin1Char('%');
+}
+
+QString PlanProvider::generateDetailText(const PlanRecord& plan) const {
+    const PlanTemplate& t = *_template;
+    QString out;
+    const bool comboType = PlayTypes::isDirect(plan.playType) || plan.playType == PlayTypes::kErXingHunXuan ||
+                           plan.playType == PlayTypes::kSanXingHunXuan;
+    if (!plan.extraCombos.isEmpty() && comboType) {
+        QStringList combos;
+        for (const auto& c : plan.extraCombos) {
+            QStringList names;
+            for (int p : c)
+                names << PlayTypes::positionLongName(p);
+            combos << names.join(QLatin1Char('+'));
+        }
+        out += QStringLiteral("【位置组合】") + combos.join(QStringLiteral("、")) + QStringLiteral("\n\n");
+    }
+    if (!plan.singleStyleNumbers.isEmpty())
+        out += plan.singleStyleNumbers.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    for (auto it = plan.selectedNumbers.begin(); it != plan.selectedNumbers.end(); ++it) {
+        QList<int> digits = it.value();
+        std::sort(digits.begin(), digits.end());
+        QStringList ds;
+        for (int d : digits)
+            ds << QString::number(d);
+        out += QStringLiteral("【") + PlayTypes::positionLongName(it.key()) + QStringLiteral("】") +
+               ds.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    out += QLatin1Char('\n');
+    if (t.showMultiplier) {
+        const int i = plan.currentPeriodIndex;
+        QStringList ms;
+        for (int m : plan.multipliers)
+            ms << QString::number(m);
+        out += QStringLiteral("(共") + QString::number(plan.totalPeriods) + QStringLiteral("期/第") + QString::number(i) +
+               QStringLiteral("期)  倍投方案: ") + ms.join(QLatin1Char(',')) + QStringLiteral("  当前倍数: ") +
+               QString::number(plan.multiplierAt(i)) + QStringLiteral(" 倍\n\n");
+    }
+    if (t.showSuccessRate) {
+        int finished = 0, won = 0;
+        for (const PlanRecord& p : _plans) {
+            finished += p.status != QLatin1String("inProgress");
+            won += p.status == QLatin1String("win");
+        }
+        out += successLine(finished, won, false) + QLatin1Char('\n');
+    }
+    if (t.showWinPeriod && plan.status == QLatin1String("win") && !plan.periodResults.isEmpty())
+        out += QStringLiteral("中奖期号: ") + plan.periodResults.last().issue + QLatin1Char('\n');
+    if (!plan.periodResults.isEmpty()) {
+        const PeriodResult& last = plan.periodResults.last();
+        out += QStringLiteral("最新开奖号: ") + last.issue + QLatin1Char(' ') +
+               QString(last.code).remove(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    if (!t.remark.isEmpty())
+        out += QLatin1Char('\n') + t.remark + QLatin1Char('\n');
+    return out;
+}
+
+QString PlanProvider::getAllPlansText() const {
+    const QList<PlanRecord> plans = currentPlans();
+    if (plans.isEmpty())
+        return {};
+    const PlanTemplate& t = *_template;
+    QString out;
+    for (const PlanRecord& p : plans)
+        out += generatePlanText(p) + QLatin1Char('\n');
+    out += QLatin1Char('\n');
+    const PlanRecord& last = plans.last();
+    if (last.status == QLatin1String("inProgress"))
+        return out + generateDetailText(last);
+    if (t.showSuccessRate) {
+        int finished = 0, won = 0;
+        for (const PlanRecord& p : plans) {
+            finished += p.status != QLatin1String("inProgress");
+            won += p.status == QLatin1String("win");
+        }
+        out += successLine(finished, won, true) + QLatin1Char('\n');
+    }
+    if (!last.periodResults.isEmpty()) {
+        const PeriodResult& r = last.periodResults.last();
+        out += QStringLiteral("最新开奖号: ") + r.issue + QLatin1Char(' ') + QString(r.code).remove(QLatin1Char(',')) +
+               QLatin1Char('\n');
+    }
+    if (!t.remark.isEmpty())
+        out += QLatin1Char('\n') + t.remark + QLatin1Char('\n');
+    return out;
+}

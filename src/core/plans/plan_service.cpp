@@ -1,0 +1,91 @@
+#include "plans/plan_service.h"
+
+#include "net/envelope.h"
+#include "net/http_client.h"
+#include "net/json_read.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QUrlQuery viewQuery(const QString& lottery, const QString& playType) {
+    QUrlQuery q;
+    if (!lottery.isEmpty())
+        q.addQueryItem(QStringLiteral("lotteryCode"), QString::fromUtf8(QUrl::toPercentEncoding(lottery)));
+    if (!playType.isEmpty())
+        q.addQueryItem(QStringLiteral("playType"), QString::fromUtf8(QUrl::toPercentEncoding(playType)));
+    return q;
+}
+
+// Success as the plan family judges it, else the failure to report.
+std::optional<Failure> check(const HttpOutcome& out, QJsonObject& body) {
+    if (const auto* e = std::get_if<TransportError>(&out))
+        return Failure{{}, Envelope::describe(*e), 0};
+    const auto& r = std::get<HttpResponse>(out);
+    body = Envelope::toMap(r);
+    if (!Envelope::succeeded200(r.status, body))
+        return Failure{PlanService::failureType(), Envelope::pickError(Envelope::Family::Plan, body, r.status), r.status};
+    return std::nullopt;
+}
+
+} // namespace
+
+PlanService::PlanService(QNetworkAccessManager* nam, const QUrl& baseUrl, SecretStore* secrets, QObject* parent)
+    : QObject(parent),
+      _http(new HttpClient(nam, baseUrl, Envelope::settingsFor(Envelope::Client::Plan), secrets, this)) {}
+
+void PlanService::list(const QString& lottery, const QString& playType, QObject* context,
+                       std::function<void(const Result<QList<PlanRecord>>&)> done) {
+    HttpClient::Request req;
+    req.path = QStringLiteral("/api/plans");
+    req.query = viewQuery(lottery, playType);
+    req.auth = HttpClient::Auth::Token;
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        const QJsonValue data = body.value(QLatin1String("data"));
+        QList<PlanRecord> plans;
+        if (data.isUndefined() || data.isNull())
+            return done(plans);
+        if (!data.isArray())
+            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
+        for (const QJsonValue& v : data.toArray()) {
+            if (!v.isObject())
+                return done(Failure{{}, QStringLiteral("计划数据格式错误"), 200});
+            plans << PlanRecord::fromJson(v.toObject());
+        }
+        done(plans);
+    });
+}
+
+void PlanService::submit(const PlanRecord& plan, QObject* context, std::function<void(const Result<QString>&)> done) {
+    HttpClient::Request req;
+    req.method = "POST";
+    req.path = QStringLiteral("/api/plans");
+    req.body = plan.toJson();
+    req.auth = HttpClient::Auth::Token;
+    const QString ownId = plan.id;
+    _http->send(req, context, [done, ownId](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        const QJsonValue id = body.value(QLatin1String("id"));
+        done(id.isUndefined() || id.isNull() ? ownId : JsonRead::text(id));
+    });
+}
+
+void PlanService::clear(const QString& lottery, const QString& playType, QObject* context,
+                        std::function<void(const VoidResult&)> done) {
+    HttpClient::Request req;
+    req.method = "DELETE";
+    req.path = QStringLiteral("/api/plans");
+    req.query = viewQuery(lottery, playType);
+    req.auth = HttpClient::Auth::Token;
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        done(Unit{});
+    });
+}

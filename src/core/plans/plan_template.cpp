@@ -1,0 +1,162 @@
+#include "plans/plan_template.h"
+
+#include "platform/preferences.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// Text and switch readers that refuse a value of the wrong type.
+bool readText(const QJsonObject& o, const char* key, QString& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool readBool(const QJsonObject& o, const char* key, bool& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isBool())
+        return false;
+    out = v.toBool();
+    return true;
+}
+
+} // namespace
+
+QJsonObject PlanTemplate::toJson() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("signature"), signature);
+    o.insert(QStringLiteral("textInProgress"), textInProgress);
+    o.insert(QStringLiteral("textWin"), textWin);
+    o.insert(QStringLiteral("textLose"), textLose);
+    o.insert(QStringLiteral("remark"), remark);
+    o.insert(QStringLiteral("showPlanOnTop"), showPlanOnTop);
+    o.insert(QStringLiteral("showProfit"), showProfit);
+    o.insert(QStringLiteral("showSuccessRate"), showSuccessRate);
+    o.insert(QStringLiteral("showMultiplier"), showMultiplier);
+    o.insert(QStringLiteral("showWinPeriod"), showWinPeriod);
+    o.insert(QStringLiteral("showWinPosition"), showWinPosition);
+    o.insert(QStringLiteral("isDefault"), isDefault);
+    return o;
+}
+
+std::optional<PlanTemplate> PlanTemplate::fromJson(const QJsonObject& o) {
+    PlanTemplate t;
+    const bool ok = readText(o, "id", t.id) && readText(o, "name", t.name) && readText(o, "signature", t.signature) &&
+                    readText(o, "textInProgress", t.textInProgress) && readText(o, "textWin", t.textWin) &&
+                    readText(o, "textLose", t.textLose) && readText(o, "remark", t.remark) &&
+                    readBool(o, "showPlanOnTop", t.showPlanOnTop) && readBool(o, "showProfit", t.showProfit) &&
+                    readBool(o, "showSuccessRate", t.showSuccessRate) &&
+                    readBool(o, "showMultiplier", t.showMultiplier) && readBool(o, "showWinPeriod", t.showWinPeriod) &&
+                    readBool(o, "showWinPosition", t.showWinPosition) && readBool(o, "isDefault", t.isDefault);
+    if (!ok)
+        return std::nullopt;
+    return t;
+}
+
+PlanTemplate PlanTemplate::defaultTemplate() {
+    PlanTemplate t;
+    t.id = QStringLiteral("default");
+    t.name = QStringLiteral("系统默认");
+    const QString rule(30, QLatin1Char('='));
+    t.remark = rule + QStringLiteral("\nOrvane人工计划验证软件!\n") + rule;
+    t.isDefault = true;
+    return t;
+}
+
+TemplateProvider::TemplateProvider(Preferences* prefs, QObject* parent) : QObject(parent), _prefs(prefs) {
+    _initTemplates();
+}
+
+void TemplateProvider::_initTemplates() {
+    if (const auto stored = _prefs->getString(QStringLiteral("plan_templates"))) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &err);
+        QList<TemplatePtr> loaded;
+        QString failure;
+        if (err.error != QJsonParseError::NoError || !doc.isArray()) {
+            failure = err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an array");
+        } else {
+            for (const QJsonValue& v : doc.array()) {
+                const auto t = v.isObject() ? PlanTemplate::fromJson(v.toObject()) : std::nullopt;
+                if (!t) {
+                    failure = QStringLiteral("unreadable template");
+                    break;
+                }
+                loaded << std::make_shared<PlanTemplate>(*t);
+            }
+        }
+        if (failure.isEmpty())
+            _templates = loaded;
+        else
+            qDebug().noquote() << QStringLiteral("加载模板失败: ") + failure;
+    }
+    const bool hasDefault = std::any_of(_templates.begin(), _templates.end(),
+                                        [](const TemplatePtr& t) { return t->id == QLatin1String("default"); });
+    if (!hasDefault)
+        _templates.prepend(std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate()));
+    _currentTemplateId = _prefs->getString(QStringLiteral("current_template_id")).value_or(QStringLiteral("default"));
+    Q_EMIT changed();
+}
+
+void TemplateProvider::_saveTemplates() {
+    QJsonArray arr;
+    for (const TemplatePtr& t : std::as_const(_templates))
+        arr.append(t->toJson());
+    _prefs->setString(QStringLiteral("plan_templates"),
+                      QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact)));
+    _prefs->setString(QStringLiteral("current_template_id"), _currentTemplateId);
+    _prefs->sync();
+}
+
+TemplatePtr TemplateProvider::currentTemplate() const {
+    for (const TemplatePtr& t : _templates)
+        if (t->id == _currentTemplateId)
+            return t;
+    return std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate());
+}
+
+void TemplateProvider::selectTemplate(const QString& id) {
+    _currentTemplateId = id;
+    Q_EMIT changed();
+    _saveTemplates();
+}
+
+void TemplateProvider::addTemplate(TemplatePtr t) {
+    _templates << std::move(t);
+    Q_EMIT changed();
+    _saveTemplates();
+}
+
+void TemplateProvider::updateTemplate(TemplatePtr t) {
+    for (TemplatePtr& existing : _templates) {
+        if (existing->id == t->id) {
+            existing = std::move(t);
+            Q_EMIT changed();
+            _saveTemplates();
+            return;
+        }
+    }
+}
+
+void TemplateProvider::deleteTemplate(const QString& id) {
+    if (id == QLatin1String("default"))
+        return;
+    _templates.removeIf([&](const TemplatePtr& t) { return t->id == id; });
+    if (_currentTemplateId == id)
+        _currentTemplateId = QStringLiteral("default");
+    Q_EMIT changed();
+    _saveTemplates();
+}
+
+QString TemplateProvider::generateId(qint64 nowMs) { return QString::number(nowMs, 16); }

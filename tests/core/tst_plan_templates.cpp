@@ -1,0 +1,111 @@
+#include "plans/plan_template.h"
+#include "platform/preferences.h"
+#include "test_stores.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QStringList ids(const TemplateProvider& p) {
+    QStringList out;
+    for (const auto& t : p.templates())
+        out << t->id;
+    return out;
+}
+QString stored(const QList<PlanTemplate>& list) {
+    QJsonArray a;
+    for (const auto& t : list)
+        a.append(t.toJson());
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+PlanTemplate custom(const QString& id) {
+    PlanTemplate t;
+    t.id = id;
+    t.name = u"我的"_qs + id;
+    t.signature = u"老王"_qs;
+    return t;
+}
+} // namespace
+
+class TestPlanTemplates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshInstallHasTheBuiltIn() {
+        TestStores s;
+        auto prefs = s.makePreferences();
+        TemplateProvider p(prefs.get());
+        QCOMPARE(ids(p), QStringList{u"default"_qs});
+        const TemplatePtr t = p.currentTemplate();
+        QCOMPARE(t->name, u"系统默认"_qs);
+        QVERIFY(t->isDefault);
+        QCOMPARE(t->remark, QString(30, QLatin1Char('=')) + u"\nOrvane人工计划验证软件!\n"_qs + QString(30, QLatin1Char('=')));
+        QCOMPARE(t->toJson().keys().size(), 14);
+    }
+
+    void repairsStoredListAndKeepsOrder() {
+        TestStores s;
+        auto prefs = s.makePreferences();
+        prefs->setString(u"plan_templates"_qs, stored({custom(u"b"_qs), custom(u"a"_qs)}));
+        TemplateProvider p(prefs.get());
+        QCOMPARE(ids(p), (QStringList{u"default"_qs, u"b"_qs, u"a"_qs}));
+        QCOMPARE(p.templates()[1]->signature, u"老王"_qs);
+    }
+
+    void unreadableStoreFallsBackToBuiltIn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bad json") << u"[{"_qs;
+        QTest::newRow("not an array") << u"{}"_qs;
+        QTest::newRow("element not an object") << u"[1]"_qs;
+        QTest::newRow("wrong type") << u"[{\"id\":\"x\",\"showProfit\":\"yes\"}]"_qs;
+    }
+    void unreadableStoreFallsBackToBuiltIn() {
+        QFETCH(QString, text);
+        TestStores s;
+        auto prefs = s.makePreferences();
+        prefs->setString(u"plan_templates"_qs, text);
+        TemplateProvider p(prefs.get());
+        QCOMPARE(ids(p), QStringList{u"default"_qs});
+    }
+
+    void addSelectDeletePersist() {
+        TestStores s;
+        {
+            auto prefs = s.makePreferences();
+            TemplateProvider p(prefs.get());
+            QSignalSpy changed(&p, &TemplateProvider::changed);
+            p.addTemplate(std::make_shared<PlanTemplate>(custom(u"x"_qs)));
+            p.addTemplate(std::make_shared<PlanTemplate>(custom(u"y"_qs)));
+            p.selectTemplate(u"x"_qs);
+            QCOMPARE(p.currentTemplate()->id, u"x"_qs);
+            p.deleteTemplate(u"default"_qs); // refused silently
+            QCOMPARE(ids(p).first(), u"default"_qs);
+            p.deleteTemplate(u"x"_qs);      // the current one: back to the built-in
+            QCOMPARE(p.currentTemplateId(), u"default"_qs);
+            auto changedY = std::make_shared<PlanTemplate>(custom(u"y"_qs));
+            changedY->textWin = u"红"_qs;
+            p.updateTemplate(changedY);
+            p.updateTemplate(std::make_shared<PlanTemplate>(custom(u"nope"_qs))); // unknown id: nothing
+            QCOMPARE(changed.count(), 5);
+            p.selectTemplate(u"y"_qs);
+        }
+        auto prefs = s.makePreferences();
+        TemplateProvider again(prefs.get());
+        QCOMPARE(ids(again), (QStringList{u"default"_qs, u"y"_qs}));
+        QCOMPARE(again.currentTemplate()->textWin, u"红"_qs);
+    }
+
+    void staleCurrentIdGivesFreshBuiltIn() {
+        TestStores s;
+        auto prefs = s.makePreferences();
+        prefs->setString(u"current_template_id"_qs, u"gone"_qs);
+        TemplateProvider p(prefs.get());
+        QCOMPARE(p.currentTemplate()->id, u"default"_qs);
+        QVERIFY(p.currentTemplate() != p.templates().first()); // a fresh object, not the stored one
+        QCOMPARE(TemplateProvider::generateId(255), u"ff"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlanTemplates)
+#include "tst_plan_templates.moc"
