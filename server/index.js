@@ -62,13 +62,13 @@ function parseArgs(argv, env = {}) {
       out[SWITCHES[arg]] = arg !== '--no-auto-draw';
       continue;
     }
-    const spec = FLAGS[arg];
-    if (!spec) throw new Error(`未知选项: ${argv[i]}`);
+    const flag = FLAGS[arg];
+    if (!flag) throw new Error(`未知选项: ${argv[i]}`);
     if (value === null) {
       if (i + 1 >= argv.length) throw new Error(`选项 ${arg} 缺少取值`);
       value = argv[++i];
     }
-    const [key, type, min, max] = spec;
+    const [key, type, min, max] = flag;
     if (type === 'int') {
       if (!/^-?\d+$/.test(value) || Number(value) < min || Number(value) > max) {
         throw new Error(`选项 ${arg} 需要 ${min} 到 ${max} 之间的整数`);
@@ -79,10 +79,8 @@ function parseArgs(argv, env = {}) {
       out[key] = value;
     }
   }
-  out.adminUser ??= env.ORVANE_ADMIN_USER || undefined;
-  out.adminPassword ??= env.ORVANE_ADMIN_PASSWORD || undefined;
-  out.demoUser ??= env.ORVANE_DEMO_USER || undefined;
-  out.demoPassword ??= env.ORVANE_DEMO_PASSWORD || undefined;
+  const fromEnv = { adminUser: 'ORVANE_ADMIN_USER', adminPassword: 'ORVANE_ADMIN_PASSWORD', demoUser: 'ORVANE_DEMO_USER', demoPassword: 'ORVANE_DEMO_PASSWORD' };
+  for (const [key, name] of Object.entries(fromEnv)) if (out[key] === undefined && env[name]) out[key] = env[name];
   if (out.adminPassword && !out.adminUser && !out.demo) throw new Error('给出了管理员密码但没有管理员用户名');
   return out;
 }

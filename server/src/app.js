@@ -59,8 +59,9 @@ function createApp(opts = {}) {
   server.requestTimeout = 60000;
   server.headersTimeout = 20000;
 
-  sim.backfill(options.backfill);
+  // Stored AI emissions keep their ids; replayed history numbers after them.
   sim.importAi(store.data.aiPlanners);
+  sim.backfill(options.backfill);
   store.onCollect((data) => { data.aiPlanners = sim.exportAi(); });
   // AI planners change on every draw of their lottery; save alongside.
   engine.on('draw', (d) => {

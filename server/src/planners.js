@@ -195,10 +195,10 @@ class PlannerSim extends EventEmitter {
     if (won) s.todayMaxHitStreak = Math.max(s.todayMaxHitStreak, s.todayStreak);
     else s.todayMaxMissStreak = Math.max(s.todayMaxMissStreak, s.todayStreak);
     // Rest one draw so the finished state stays visible; now and then go offline.
-    planner.restUntilK = k + 1;
+    planner.restUntilK = k;
     if (planner.type === 'algorithm') {
       const r = L.rng(`${this.seed}|rest|${planner.id}|${k}`);
-      if (r() < 0.06) planner.offlineUntilK = k + 5 + Math.floor(r() * 15);
+      if (r() < 0.04) planner.offlineUntilK = k + 4 + Math.floor(r() * 9);
     }
   }
 
@@ -397,7 +397,6 @@ class PlannerSim extends EventEmitter {
         combos: positions,
         size: numbers.length,
         ownerId,
-        createdAt: this.clock.now(),
       });
     }
     planner.name = `AI·${model.name}`;
@@ -459,16 +458,6 @@ class PlannerSim extends EventEmitter {
       this.quiet = false;
     }
   }
-
-  removeAiOf(ownerId) {
-    for (const p of this.all()) {
-      if (p.type === 'ai' && p.ownerId === ownerId) {
-        this.planners.delete(p.id);
-        const list = this.byLottery.get(p.lotteryCode);
-        list.splice(list.indexOf(p), 1);
-      }
-    }
-  }
 }
 
 function round4(x) {
@@ -505,23 +494,33 @@ function pickNumbers(playType, combos, size, weights, r) {
   const cands = candidates(playType, width);
   if (cands) {
     // Weighted sampling without replacement: keep the largest log(u)/w keys.
-    const keyed = cands.map((ds) => {
+    const keys = new Float64Array(cands.digits.length);
+    cands.digits.forEach((ds, j) => {
       let w = 1;
       for (let i = 0; i < width; i++) w *= weights[combo[i]][ds[i]];
-      return { ds, key: Math.log(r() || Number.MIN_VALUE) / w };
+      keys[j] = Math.log(r() || Number.MIN_VALUE) / w;
     });
-    keyed.sort((a, b) => b.key - a.key);
-    return keyed.slice(0, want).map((x) => x.ds.join('')).sort();
+    const order = Int32Array.from(keys.keys()).sort((a, b) => keys[b] - keys[a]);
+    return Array.from(order.subarray(0, want).sort(), (j) => cands.texts[j]);
   }
   // Whole space too large to rank: draw until enough distinct numbers.
-  const picked = new Set();
-  for (let guard = want * 50; picked.size < want && guard > 0; guard--) {
+  stamp += 1;
+  const picked = new Int32Array(want);
+  let count = 0;
+  for (let guard = want * 50; count < want && guard > 0; guard--) {
     let n = 0;
     for (let i = 0; i < width; i++) n = n * 10 + digit(combo[i]);
-    picked.add(n);
+    if (SEEN[n] !== stamp) {
+      SEEN[n] = stamp;
+      picked[count++] = n;
+    }
   }
-  return [...picked].sort((a, b) => a - b).map((n) => String(n).padStart(width, '0'));
+  return Array.from(picked.subarray(0, count).sort(), (n) => String(n).padStart(width, '0'));
 }
+
+// Marks of the numbers already drawn in the current call (stamp = call number).
+const SEEN = new Uint32Array(100000);
+let stamp = 0;
 
 const CANDIDATES = new Map();
 
@@ -531,13 +530,14 @@ function candidates(playType, width) {
   const key = `${playType}|${width}`;
   if (!CANDIDATES.has(key)) {
     const group = playType === '二星混选' || playType === '三星混选';
-    const list = [];
+    const texts = [];
     for (let n = 0; n < 10 ** width; n++) {
-      const ds = String(n).padStart(width, '0').split('').map(Number);
+      const text = String(n).padStart(width, '0');
+      const ds = text.split('').map(Number);
       if (group && (ds.some((d, i) => i > 0 && d < ds[i - 1]) || ds[0] === ds[width - 1])) continue;
-      list.push(ds);
+      texts.push(text); // ascending, so index order is text order
     }
-    CANDIDATES.set(key, list);
+    CANDIDATES.set(key, { texts, digits: texts.map((t) => t.split('').map(Number)) });
   }
   return CANDIDATES.get(key);
 }

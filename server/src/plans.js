@@ -8,6 +8,7 @@ const { PLAY_TYPES, countHitUnits, readDigits } = require('./rules');
 const v = require('./validate');
 
 const MAX_PLANS_PER_USER = 2000;
+const MAX_NUMBERS_PER_USER = 1000000; // about 8 MB of stored numbers
 const STATUSES = ['inProgress', 'win', 'lose'];
 
 // Fields that may arrive as JSON text inside a string.
@@ -64,8 +65,13 @@ class Plans {
 
   submit(userId, body) {
     const plan = this.parse(body);
-    if (this.all.filter((p) => p.ownerId === userId).length >= MAX_PLANS_PER_USER) {
+    const mine = this.all.filter((p) => p.ownerId === userId);
+    if (mine.length >= MAX_PLANS_PER_USER) {
       throw v.bad(`计划数量已达上限（${MAX_PLANS_PER_USER} 个），请先清空旧计划`);
+    }
+    const stored = mine.reduce((n, p) => n + p.singleStyleNumbers.length, 0);
+    if (stored + plan.singleStyleNumbers.length > MAX_NUMBERS_PER_USER) {
+      throw v.bad('计划号码总量已达上限，请先清空旧计划');
     }
     plan.id = String(this.store.nextId('plan'));
     plan.ownerId = userId;

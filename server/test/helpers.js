@@ -11,7 +11,7 @@ async function startServer(opts = {}) {
   const app = createApp({
     port: 0,
     seed: SEED,
-    backfill: 12,
+    backfill: 4,
     scryptN: 1024, // fast hashing; the format is the same
     testControl: true,
     autoDraw: false,

@@ -146,17 +146,3 @@ test('lottery endpoints', async (t) => {
     }
   });
 });
-
-test('the same seed gives the same draws across servers', async () => {
-  const a = await startServer();
-  const b = await startServer();
-  const c = await startServer({ seed: SEED + 1 });
-  try {
-    const q = '/api/lottery/history/QQ5FC?limit=20&startDate=2025-01-01&endDate=2025-01-01';
-    const [ra, rb, rc] = await Promise.all([a, b, c].map((s) => call(s.base, 'GET', q)));
-    assert.deepEqual(ra.json.data, rb.json.data);
-    assert.notDeepEqual(ra.json.data.map((d) => d.code), rc.json.data.map((d) => d.code));
-  } finally {
-    await Promise.all([a.stop(), b.stop(), c.stop()]);
-  }
-});

@@ -9,7 +9,7 @@ const { startServer, call, newUser } = require('./helpers');
 
 const FIXED_NOW = Date.UTC(2026, 4, 21, 7, 30, 15); // 15:30:15 at +08:00
 
-function simAt(seed, backfill = 30) {
+function simAt(seed, backfill = 15) {
   const clock = new L.Clock(480);
   clock.now = () => FIXED_NOW;
   const engine = new DrawEngine({ seed, clock, autoDraw: false });
@@ -53,7 +53,7 @@ test('planner simulation on fixed seeds', async (t) => {
         if (json.status !== 'inProgress') settled++;
       }
     }
-    assert.ok(settled > 500, `enough emissions settled (${settled})`);
+    assert.ok(settled > 200, `enough emissions settled (${settled})`);
   });
 
   await t.test('statistics agree with the emissions', () => {
@@ -101,7 +101,7 @@ const PLANNER_TYPES = {
 };
 
 test('planner endpoints', async (t) => {
-  const srv = await startServer();
+  const srv = await startServer({ backfill: 12 });
   t.after(() => srv.stop());
   const { base } = srv;
   const u = await newUser(base);

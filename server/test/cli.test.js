@@ -1,0 +1,128 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { call, once } = require('./helpers');
+const { parseArgs } = require('../index');
+
+const INDEX = path.join(__dirname, '..', 'index.js');
+const QUIET_ENV = { PATH: process.env.PATH, HOME: process.env.HOME };
+
+// Starts the CLI; resolves once `lines` stdout lines arrived.
+function launch(args, env = {}, lines = 2) {
+  const proc = spawn(process.execPath, [INDEX, '--port', '0', '--backfill', '0', ...args], { env: { ...QUIET_ENV, ...env } });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    proc.stderr.on('data', (d) => { err += d; });
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const got = out.split('\n');
+      if (got.length > lines) resolve({ proc, out: got, port: Number(got[0]), base: `http://127.0.0.1:${Number(got[0])}` });
+    });
+    proc.on('exit', (code) => reject(new Error(`exited ${code}: ${err}`)));
+  });
+}
+
+async function stop(proc, signal = 'SIGTERM') {
+  if (proc.exitCode !== null) return proc.exitCode;
+  const exited = once(proc, 'exit', 5000);
+  proc.kill(signal);
+  return (await exited)[0];
+}
+
+test('argument parsing', () => {
+  assert.deepEqual(parseArgs(['--port', '0', '--fast', '--seed=7', '--no-auto-draw'], {}), { port: 0, fast: true, seed: 7, autoDraw: false });
+  assert.deepEqual(parseArgs([], { ORVANE_ADMIN_USER: 'boss', ORVANE_ADMIN_PASSWORD: 'pw123456' }), { adminUser: 'boss', adminPassword: 'pw123456' });
+  for (const bad of [['--port', '70000'], ['--port'], ['--bogus'], ['--seed', 'x'], ['--ping-interval', '-5'], ['--admin-password', 'x']]) {
+    assert.throws(() => parseArgs(bad, {}), Error, bad.join(' '));
+  }
+});
+
+test('the first line is the port; demo mode prints working logins', async () => {
+  const env = { ORVANE_ADMIN_USER: 'chief', ORVANE_ADMIN_PASSWORD: 'chiefpass1', ORVANE_DEMO_USER: 'guest' };
+  const { proc, out, base } = await launch(['--demo'], env, 4);
+  try {
+    assert.match(out[0], /^\d+$/);
+    assert.ok(out.includes('管理员: chief / chiefpass1'));
+    const demoLine = out.find((l) => l.startsWith('演示用户: guest / '));
+    const demoPassword = demoLine.split(' / ')[1];
+    assert.ok(demoPassword.length >= 10, 'generated, not built in');
+    const admin = await call(base, 'POST', '/api/auth/login', { body: { username: 'chief', password: 'chiefpass1' } });
+    assert.equal(admin.json.user.isAdmin, true);
+    const demo = await call(base, 'POST', '/api/auth/login', { body: { username: 'guest', password: demoPassword } });
+    assert.equal(demo.json.user.isAdmin, false);
+    const favourites = await call(base, 'GET', '/api/planners?subscribed=1', { token: demo.json.token });
+    assert.ok(favourites.json.data.length > 0);
+  } finally {
+    assert.equal(await stop(proc), 0);
+  }
+});
+
+test('bad options exit with usage', async () => {
+  const proc = spawn(process.execPath, [INDEX, '--nope'], { env: QUIET_ENV });
+  let err = '';
+  proc.stderr.on('data', (d) => { err += d; });
+  const [code] = await once(proc, 'exit', 5000);
+  assert.equal(code, 2);
+  assert.match(err, /未知选项: --nope/);
+  assert.match(err, /--test-control/);
+});
+
+test('state survives a restart with --data', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-data-'));
+  const env = { ORVANE_ADMIN_USER: 'chief', ORVANE_ADMIN_PASSWORD: 'chiefpass1' };
+  try {
+    let run = await launch(['--data', dir, '--test-control'], env);
+    let { base } = run;
+    await call(base, 'POST', '/api/auth/register', { body: { username: 'keeper', password: 'keeper123' } });
+    const token = (await call(base, 'POST', '/api/auth/login', { body: { username: 'keeper', password: 'keeper123' } })).json.token;
+    const next = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TX5FC').nextIssue;
+    const plan = {
+      lotteryType: '腾讯五分彩', playType: '定位胆', startIssue: next, endIssue: next, totalPeriods: 1, selectedNumbers: { 0: [1] },
+      unitCost: 2, odds: 1980, totalBets: 1, multipliers: [1], createdAt: '2026-05-21T10:00:00.000',
+    };
+    const planId = (await call(base, 'POST', '/api/plans', { token, body: plan })).json.id;
+    await call(base, 'POST', '/api/planners/5/subscribe', { token });
+    const chief = (await call(base, 'POST', '/api/auth/login', { body: { username: 'chief', password: 'chiefpass1' } })).json.token;
+    const adId = (await call(base, 'POST', '/api/admin/ads', { token: chief, body: { title: '留存', image_url: '/static/ads/partner.png', position: 'full' } })).json.id;
+    await call(base, 'POST', '/__test/ai', { body: { delays: { queueMs: 0, runMs: 0 } } });
+    const task = (await call(base, 'POST', '/api/ai/generate', {
+      token, body: { lotteryCode: 'TX5FC', playType: '二星直选', positions: [[3, 4]], modelType: 'free', modelConfig: { freeModelId: 1 }, totalPeriods: 2, betCount: 5 },
+    })).json.data.taskId;
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal((await call(base, 'GET', `/api/ai/generate/${task}`, { token })).json.data.status, 'done');
+    await new Promise((r) => setTimeout(r, 200)); // let the debounced write land
+    assert.equal(await stop(run.proc, 'SIGKILL'), null, 'killed, not shut down');
+
+    const file = path.join(dir, 'orvane-data.json');
+    const text = fs.readFileSync(file, 'utf8');
+    assert.ok(!text.includes('keeper123') && !text.includes(token), 'no passwords or tokens in the file');
+    assert.deepEqual(fs.readdirSync(dir), ['orvane-data.json'], 'no temporary file left');
+    assert.equal((fs.statSync(file).mode & 0o777).toString(8), '600');
+
+    run = await launch(['--data', dir], env);
+    ({ base } = run);
+    assert.equal((await call(base, 'GET', '/api/me', { token })).status, 200, 'sessions survive');
+    const plans = (await call(base, 'GET', '/api/plans', { token })).json.data;
+    assert.deepEqual(plans.map((p) => p.id), [planId]);
+    const favourites = (await call(base, 'GET', '/api/planners?subscribed=1', { token })).json.data;
+    assert.deepEqual(favourites.map((p) => p.id), [5]);
+    const aiPlanners = (await call(base, 'GET', '/api/ai/planners', { token })).json.data;
+    assert.equal(aiPlanners.length, 1);
+    assert.deepEqual(aiPlanners[0].latestEmission.positions, [[3, 4]]);
+    assert.ok((await call(base, 'GET', '/api/ads')).json.data.full.some((a) => a.id === adId));
+    const fresh = await call(base, 'POST', '/api/auth/register', { body: { username: 'another', password: 'another1' } });
+    assert.ok(fresh.json.userId > 2, 'ids keep counting');
+    assert.equal(await stop(run.proc), 0);
+    assert.ok(fs.readFileSync(file, 'utf8').includes('"another"'), 'written on shutdown');
+
+    fs.writeFileSync(file, '{ broken');
+    await assert.rejects(launch(['--data', dir], env), /exited 1/);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

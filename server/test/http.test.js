@@ -1,0 +1,140 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const net = require('node:net');
+const { startServer, call, newUser } = require('./helpers');
+
+// Sends raw bytes and returns the raw answer.
+function rawRequest(port, text) {
+  return new Promise((resolve, reject) => {
+    const sock = net.connect(port, '127.0.0.1', () => sock.end(text));
+    let out = '';
+    sock.on('data', (d) => { out += d; });
+    sock.on('end', () => resolve(out));
+    sock.on('error', reject);
+  });
+}
+
+test('HTTP conventions', async (t) => {
+  const srv = await startServer();
+  t.after(() => srv.stop());
+  const { base } = srv;
+
+  await t.test('every failure is a JSON envelope with a Chinese message', async () => {
+    const u = await newUser(base);
+    const cases = [
+      ['GET', '/api/nothing', undefined, 404],
+      ['PATCH', '/api/plans', undefined, 405],
+      ['POST', '/api/auth/login', '{"username":', 400],
+      ['POST', '/api/auth/login', '[1,2]', 400],
+      ['POST', '/api/plans', 'null', 400, u.token],
+      ['GET', '/api/planners/%E0%A4%A/emissions', undefined, 400],
+      ['GET', '/api/lottery/history/TXFFC?limit=-1', undefined, 400],
+    ];
+    for (const [method, path, raw, status, token] of cases) {
+      const r = await call(base, method, path, { raw, token });
+      assert.equal(r.status, status, `${method} ${path}`);
+      assert.match(r.headers.get('content-type'), /^application\/json/);
+      assert.equal(r.json.ok, false);
+      assert.match(r.json.error, /[\u4e00-\u9fa5]/);
+    }
+    const r405 = await call(base, 'PATCH', '/api/plans');
+    assert.match(r405.headers.get('allow'), /GET/);
+  });
+
+  await t.test('odd bodies never make any endpoint fail with 5xx', async () => {
+    const u = await newUser(base);
+    const admin = (await call(base, 'POST', '/api/auth/login', { body: { username: u.username, password: u.password } })).json.token;
+    await srv.app.accounts.ensure(u.username, null, { isAdmin: true });
+    const targets = [
+      ['POST', '/api/auth/register'], ['POST', '/api/auth/login'], ['POST', '/api/auth/change-password'],
+      ['POST', '/api/plans'], ['POST', '/api/ai/generate'], ['POST', '/api/ai/test-custom-model'],
+      ['POST', '/api/admin/ads'], ['PUT', '/api/admin/ads/1'], ['POST', '/api/planners/1/subscribe'], ['POST', '/api/ads/1/click'],
+    ];
+    const deep = '['.repeat(5000) + ']'.repeat(5000);
+    const bodies = ['[]', '"x"', '0', 'null', '{}', deep, '{"username":{},"password":[]}', '{"lotteryType":1,"positions":{"0":1}}',
+      '{"modelConfig":{"customModel":{"apiUrl":{}}}}', '{"title":"t","image_url":"/a.png","start_at":"2025-01-01 00:00:00","end_at":1}',
+      '{"selectedNumbers":"{\\"0\\":\\"x\\"}","multipliers":"[[]]"}', '\u0000\u0001', '{"__proto__":{"isAdmin":true}}'];
+    for (const [method, path] of targets) {
+      for (const raw of bodies) {
+        const r = await call(base, method, path, { raw, token: admin });
+        assert.ok(r.status < 500, `${method} ${path} ${raw.slice(0, 40)} -> ${r.status}`);
+        assert.equal(typeof r.json.ok, 'boolean');
+      }
+    }
+    assert.equal(({}).isAdmin, undefined);
+  });
+
+  await t.test('bodies over 1 MB are refused without reading them', async () => {
+    const r = await call(base, 'POST', '/api/auth/register', { raw: 'x'.repeat(1024 * 1024 + 1), headers: { 'Content-Type': 'application/json' } });
+    assert.equal(r.status, 413);
+    assert.equal(r.json.ok, false);
+  });
+
+  await t.test('garbage on the wire gets a 400, and the server stays up', async () => {
+    const out = await rawRequest(srv.port, 'GET /api/\u00ff\u00fe HTTP/1.1\r\nHost: x\r\n\r\n');
+    assert.match(out, /^HTTP\/1\.1 400/);
+    assert.equal((await call(base, 'GET', '/api/lottery/meta')).status, 200);
+  });
+
+  await t.test('version feed is a plain object with platform entries', async () => {
+    const r = await call(base, 'GET', '/downloads/version.json');
+    assert.equal(r.status, 200);
+    assert.equal(r.json.ok, undefined, 'no envelope');
+    assert.equal(typeof r.json.web, 'string');
+    for (const platform of ['windows', 'android']) {
+      const e = r.json[platform];
+      assert.equal(typeof e.version, 'string');
+      assert.equal(typeof e.url, 'string');
+      assert.equal(typeof e.size_mb, 'number');
+      assert.equal(typeof e.force, 'boolean');
+    }
+    assert.equal(typeof r.json.release_notes, 'string');
+    await call(base, 'POST', '/__test/version', { body: { feed: { web: '9.9.9' } } });
+    assert.deepEqual((await call(base, 'GET', '/downloads/version.json')).json, { web: '9.9.9' });
+  });
+
+  await t.test('scripted route answers: status, body, delay, count, drop', async () => {
+    await call(base, 'POST', '/__test/route', { body: { method: 'GET', path: '/api/stats/users', status: 503, body: 'oops', contentType: 'text/plain', times: 1 } });
+    const first = await call(base, 'GET', '/api/stats/users');
+    assert.deepEqual([first.status, first.text, first.headers.get('content-type')], [503, 'oops', 'text/plain']);
+    assert.equal((await call(base, 'GET', '/api/stats/users')).status, 200, 'used up after one answer');
+
+    await call(base, 'POST', '/__test/route', { body: { path: '/api/ads', delayMs: 150 } });
+    const t0 = Date.now();
+    const slow = await call(base, 'GET', '/api/ads');
+    assert.ok(Date.now() - t0 >= 140);
+    assert.equal(slow.json.ok, true, 'delay only: the real answer follows');
+
+    await call(base, 'POST', '/__test/route', { body: { path: '/api/ai/*', status: 200, body: '{"ok":"true"}' } });
+    assert.equal((await call(base, 'GET', '/api/ai/models')).json.ok, 'true');
+    await call(base, 'POST', '/__test/route', { body: { path: '/api/me', drop: true } });
+    await assert.rejects(fetch(`${base}/api/me`));
+    await call(base, 'DELETE', '/__test/route');
+    assert.equal((await call(base, 'GET', '/api/ai/models')).json.ok, true);
+    assert.equal((await call(base, 'POST', '/__test/route', { body: { path: 'no-slash' } })).status, 400);
+  });
+
+  await t.test('draw interval can be changed and paused', async () => {
+    const r = await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 1 } });
+    assert.equal(r.status, 200);
+    const before = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC');
+    await new Promise((resolve) => setTimeout(resolve, 1300));
+    const after = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC');
+    assert.equal(after.currentIssue, before.nextIssue);
+    assert.equal((await call(base, 'GET', '/api/lottery/meta')).json.data.find((m) => m.lottery_code === 'TXFFC').interval_seconds, 1);
+    await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 0 } });
+    assert.equal((await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC').paused, true);
+    assert.equal((await call(base, 'POST', '/__test/interval', { body: { code: 'NOPE', seconds: 5 } })).status, 404);
+  });
+});
+
+test('test control exists only when asked for', async () => {
+  const srv = await startServer({ testControl: false });
+  try {
+    assert.equal((await call(srv.base, 'POST', '/__test/draw', { body: {} })).status, 404);
+    assert.equal((await call(srv.base, 'GET', '/__test/sockets')).status, 404);
+  } finally {
+    await srv.stop();
+  }
+});
