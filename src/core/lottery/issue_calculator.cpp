@@ -7,15 +7,6 @@ namespace IssueCalculator {
 
 namespace {
 
-bool eightDigits(const QString& s) {
-    if (s.size() != 8)
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // Calendar arithmetic: month 13 is January of the next year, day 32 rolls into the next month.
 QDate rollingDate(int year, int month, int day) {
     const int y = year + (month - 1) / 12;
@@ -37,46 +28,55 @@ QString padded(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 
 std::optional<IssueParts> parse(const QString& issue, const LotteryMeta* kind) {
     if (issue.isEmpty())
         return std::nullopt;
-    QString dateText, serialText, separator;
+    // Views, not copies: verification parses two issues per running plan on every draw.
+    const QStringView text(issue);
+    QStringView dateText, serialText;
+    QString separator;
     int padding = 0;
     if (!kind) {
-        const qsizetype dash = issue.indexOf(QLatin1Char('-'));
+        const qsizetype dash = text.indexOf(QLatin1Char('-'));
         if (dash >= 0) {
-            if (issue.indexOf(QLatin1Char('-'), dash + 1) >= 0)
+            if (text.indexOf(QLatin1Char('-'), dash + 1) >= 0)
                 return std::nullopt; // more than two pieces
-            dateText = issue.left(dash);
-            serialText = issue.mid(dash + 1);
+            dateText = text.left(dash);
+            serialText = text.mid(dash + 1);
             separator = QStringLiteral("-");
         } else {
-            if (issue.size() < 9)
+            if (text.size() < 9)
                 return std::nullopt;
-            dateText = issue.left(8);
-            serialText = issue.mid(8);
+            dateText = text.left(8);
+            serialText = text.mid(8);
         }
         padding = int(serialText.size());
     } else {
         separator = kind->issueSeparator;
         padding = kind->issueSerialPadding;
         if (!separator.isEmpty()) {
-            const qsizetype at = issue.lastIndexOf(separator);
+            const qsizetype at = text.lastIndexOf(separator);
             if (at < 0)
                 return std::nullopt;
-            dateText = issue.left(at);
-            serialText = issue.mid(at + separator.size());
+            dateText = text.left(at);
+            serialText = text.mid(at + separator.size());
         } else {
-            if (issue.size() < 8)
+            if (text.size() < 8)
                 return std::nullopt;
-            dateText = issue.left(8);
-            serialText = issue.mid(8);
+            dateText = text.left(8);
+            serialText = text.mid(8);
         }
     }
-    if (!eightDigits(dateText))
+    if (dateText.size() != 8)
         return std::nullopt;
+    int ymd = 0;
+    for (QChar c : dateText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        ymd = ymd * 10 + (c.unicode() - u'0');
+    }
     bool ok = false;
     const qint64 serial = serialText.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    const QDate date = rollingDate(dateText.left(4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
+    const QDate date = rollingDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
     if (!date.isValid())
         return std::nullopt;
     return IssueParts{date, serial, separator, padding};

@@ -18,29 +18,44 @@ bool inRange(const QList<int>& combo, const QList<int>& d) {
     return true;
 }
 
-QString digitsText(const QList<int>& combo, const QList<int>& d) {
-    QString s(combo.size(), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (int p : combo) {
-        const int v = d[p];
-        // Drawn digits are 0..9; anything else is written out in full.
-        if (v < 0 || v > 9)
-            return [&] {
-                QString full;
-                for (int q : combo)
-                    full += QString::number(d[q]);
-                return full;
-            }();
-        *out++ = QChar(u'0' + v);
+// The digits of a combination as text, in a small stack buffer: hit tests run for every
+// running plan on every draw, so they must not allocate.
+struct DigitText {
+    char16_t buf[16];
+    qsizetype len = 0;
+    bool ok = true; // false when a digit is outside 0..9 or the text would not fit
+    void add(int v) {
+        if (v < 0 || v > 9 || len >= 16) {
+            ok = false;
+            return;
+        }
+        buf[len++] = char16_t(u'0' + v);
     }
-    return s;
+    QStringView view() const { return QStringView(buf, len); }
+};
+
+bool holds(const QStringList& numbers, const DigitText& t) {
+    if (t.ok)
+        return numbers.contains(t.view());
+    return false;
 }
 
 bool containsDigit(const QList<int>& set, int v) { return set.contains(v); }
 
 // Rule 2: a direct combination hits when its drawn digits, in order, are a held number.
 bool directUnit(const QList<int>& combo, const QList<int>& d, const QStringList& numbers) {
-    return inRange(combo, d) && numbers.contains(digitsText(combo, d));
+    if (!inRange(combo, d))
+        return false;
+    DigitText t;
+    for (int p : combo)
+        t.add(d[p]);
+    if (!t.ok) { // a malformed draw digit: compare its full text
+        QString full;
+        for (int p : combo)
+            full += QString::number(d[p]);
+        return numbers.contains(full);
+    }
+    return holds(numbers, t);
 }
 
 bool hunxuanPairUnit(const QList<int>& combo, const QList<int>& d, const QStringList& numbers) {
@@ -49,7 +64,10 @@ bool hunxuanPairUnit(const QList<int>& combo, const QList<int>& d, const QString
     const int a = d[combo[0]], b = d[combo[1]];
     if (a == b)
         return false;
-    return numbers.contains(QString::number(qMin(a, b)) + QString::number(qMax(a, b)));
+    DigitText t;
+    t.add(qMin(a, b));
+    t.add(qMax(a, b));
+    return t.ok ? holds(numbers, t) : numbers.contains(QString::number(qMin(a, b)) + QString::number(qMax(a, b)));
 }
 
 // 0: no unit, 1: 组六 unit, 2: 组三 unit.
@@ -60,7 +78,12 @@ int sanxingUnit(const QList<int>& combo, const QList<int>& d, const QStringList&
     if (v[0] == v[1] && v[1] == v[2])
         return 0;
     std::sort(v, v + 3);
-    if (!numbers.contains(QString::number(v[0]) + QString::number(v[1]) + QString::number(v[2])))
+    DigitText t;
+    for (int x : v)
+        t.add(x);
+    const bool held = t.ok ? holds(numbers, t)
+                           : numbers.contains(QString::number(v[0]) + QString::number(v[1]) + QString::number(v[2]));
+    if (!held)
         return 0;
     return (v[0] != v[1] && v[1] != v[2]) ? 1 : 2;
 }
