@@ -14,7 +14,9 @@ struct SizeCatalog {
     QList<FilterCodeFieldInfo> codeFields;
 };
 
-int setIndex(FilterOptionSet set) { return static_cast<int>(set); }
+int setIndex(FilterOptionSet set) {
+    return static_cast<int>(set);
+}
 
 int power(int base, int exp) {
     int r = 1;
@@ -82,27 +84,35 @@ QStringList typeBoxLabels(int size) {
     case 3:
         return {u"豹子"_s, u"组三"_s, u"组六"_s, u"不连"_s, u"三连"_s};
     case 4:
-        return {u"豹子(AAAA)"_s, u"三同(AAAB)"_s, u"双对(AABB)"_s, u"单对(AABC)"_s, u"非对(ABCD)"_s, u"四连号"_s};
+        return {u"豹子(AAAA)"_s, u"三同(AAAB)"_s, u"双对(AABB)"_s,
+                u"单对(AABC)"_s, u"非对(ABCD)"_s, u"四连号"_s};
     default:
-        return {u"豹子(AAAAA)"_s, u"四同(AAAAB)"_s, u"三同/葫芦"_s, u"两对"_s, u"单对"_s, u"非对"_s, u"五连号"_s};
+        return {u"豹子(AAAAA)"_s, u"四同(AAAAB)"_s, u"三同/葫芦"_s, u"两对"_s,
+                u"单对"_s,        u"非对"_s,        u"五连号"_s};
     }
 }
 
 QList<FilterCodeFieldInfo> codeFieldsOf(int size) {
     if (size == 3)
-        return {{FilterCodeField::KillTwo, 2, u"杀两码："_s, u"输入两位数（不分顺序），空格分隔。例：12 23 34"_s},
-                {FilterCodeField::MustTwo, 2, u"必出两码："_s, u"号码必须包含至少一个，空格分隔"_s}};
+        return {
+            {FilterCodeField::KillTwo, 2, u"杀两码："_s, u"输入两位数（不分顺序），空格分隔。例：12 23 34"_s},
+            {FilterCodeField::MustTwo, 2, u"必出两码："_s, u"号码必须包含至少一个，空格分隔"_s}};
     QList<FilterCodeFieldInfo> out;
     if (size >= 4) {
-        out << FilterCodeFieldInfo{FilterCodeField::KillTwo, 2, u"杀两码："_s, u"号码包含任一两位组合就杀。例：12 23 45"_s}
-            << FilterCodeFieldInfo{FilterCodeField::MustTwo, 2, u"必出两码："_s, u"号码必须包含至少一个两位组合"_s}
+        out << FilterCodeFieldInfo{FilterCodeField::KillTwo, 2, u"杀两码："_s,
+                                   u"号码包含任一两位组合就杀。例：12 23 45"_s}
+            << FilterCodeFieldInfo{FilterCodeField::MustTwo, 2, u"必出两码："_s,
+                                   u"号码必须包含至少一个两位组合"_s}
             << FilterCodeFieldInfo{FilterCodeField::KillThree, 3, u"杀三码："_s,
                                    u"号码包含任一三位组合就杀。例：123 234"_s}
-            << FilterCodeFieldInfo{FilterCodeField::MustThree, 3, u"必出三码："_s, u"号码必须包含至少一个三位组合"_s};
+            << FilterCodeFieldInfo{FilterCodeField::MustThree, 3, u"必出三码："_s,
+                                   u"号码必须包含至少一个三位组合"_s};
     }
     if (size == 5) {
-        out << FilterCodeFieldInfo{FilterCodeField::KillFour, 4, u"杀四码："_s, u"号码包含任一四位组合就杀。例：1234"_s}
-            << FilterCodeFieldInfo{FilterCodeField::MustFour, 4, u"必出四码："_s, u"号码必须包含至少一个四位组合"_s};
+        out << FilterCodeFieldInfo{FilterCodeField::KillFour, 4, u"杀四码："_s,
+                                   u"号码包含任一四位组合就杀。例：1234"_s}
+            << FilterCodeFieldInfo{FilterCodeField::MustFour, 4, u"必出四码："_s,
+                                   u"号码必须包含至少一个四位组合"_s};
     }
     return out;
 }
@@ -134,7 +144,8 @@ SizeCatalog build(int size) {
         putPatterns(FilterOptionSet::Kill012,
                     {u"00"_s, u"11"_s, u"22"_s, u"01"_s, u"02"_s, u"10"_s, u"12"_s, u"20"_s, u"21"_s}, r012);
         putPatterns(FilterOptionSet::KillBms,
-                    {u"大大"_s, u"大中"_s, u"中大"_s, u"中中"_s, u"小小"_s, u"小中"_s, u"中小"_s, u"小大"_s, u"大小"_s},
+                    {u"大大"_s, u"大中"_s, u"中大"_s, u"中中"_s, u"小小"_s, u"小中"_s, u"中小"_s, u"小大"_s,
+                     u"大小"_s},
                     bms);
         putPatterns(FilterOptionSet::KillJo, {u"偶偶"_s, u"偶奇"_s, u"奇偶"_s, u"奇奇"_s}, jo);
         putPatterns(FilterOptionSet::KillZh, {u"合合"_s, u"合质"_s, u"质合"_s, u"质质"_s}, zh);
@@ -158,10 +169,13 @@ SizeCatalog build(int size) {
     const QString countTwo = QString::number(power(2, size));
     const FilterSectionInfo types = section(u"类型选择"_s, 0, FilterOptionSet::Types);
     const FilterSectionInfo danma = section(u"胆码选择"_s, 0, FilterOptionSet::Danma);
-    const FilterSectionInfo tails = section(u"和值尾排除"_s, size == 2 || size == 3 ? 1 : 0, FilterOptionSet::KillTails);
-    const FilterSectionInfo spans = section(u"跨度排除"_s, size == 2 || size == 3 ? 1 : 0, FilterOptionSet::KillSpans);
+    const FilterSectionInfo tails =
+        section(u"和值尾排除"_s, size == 2 || size == 3 ? 1 : 0, FilterOptionSet::KillTails);
+    const FilterSectionInfo spans =
+        section(u"跨度排除"_s, size == 2 || size == 3 ? 1 : 0, FilterOptionSet::KillSpans);
     const int patternColumn = size == 5 ? 0 : 1; // five stars keep 奇偶 and 质合 on the left
-    const QString sumTitle = size == 2 ? u"和值排除"_s : u"和值排除（0-"_s + QString::number(9 * size) + u"）"_s;
+    const QString sumTitle =
+        size == 2 ? u"和值排除"_s : u"和值排除（0-"_s + QString::number(9 * size) + u"）"_s;
     const FilterSectionInfo sums = section(sumTitle, 0, FilterOptionSet::KillSums);
 
     switch (size) {
@@ -194,8 +208,8 @@ SizeCatalog build(int size) {
     }
     default: {
         FilterSectionInfo codes{u"复合杀码"_s, 0, {}, codeFieldsOf(size)};
-        const QString title012 = size == 4 ? u"012排除（按排序，"_s + count012 + u"种）"_s
-                                           : u"012排除（"_s + count012 + u"种）"_s;
+        const QString title012 =
+            size == 4 ? u"012排除（按排序，"_s + count012 + u"种）"_s : u"012排除（"_s + count012 + u"种）"_s;
         c.sections = {types,
                       danma,
                       sums,
@@ -227,9 +241,13 @@ FilterOptionSet killPositionSet(int position) {
 
 namespace FilterCatalog {
 
-int normalizedSize(int size) { return qBound(2, size, 5); }
+int normalizedSize(int size) {
+    return qBound(2, size, 5);
+}
 
-int spaceSize(int size) { return power(10, normalizedSize(size)); }
+int spaceSize(int size) {
+    return power(10, normalizedSize(size));
+}
 
 QString dialogTitle(int size) {
     switch (normalizedSize(size)) {
@@ -255,9 +273,13 @@ QStringList positionNames(int size) {
     return all.mid(5 - normalizedSize(size));
 }
 
-QList<FilterSectionInfo> sections(int size) { return catalog(size).sections; }
+QList<FilterSectionInfo> sections(int size) {
+    return catalog(size).sections;
+}
 
-QList<FilterCodeFieldInfo> codeFields(int size) { return catalog(size).codeFields; }
+QList<FilterCodeFieldInfo> codeFields(int size) {
+    return catalog(size).codeFields;
+}
 
 int codeDigits(FilterCodeField field) {
     switch (field) {
@@ -274,9 +296,13 @@ int codeDigits(FilterCodeField field) {
     return 4;
 }
 
-QStringList optionLabels(int size, FilterOptionSet set) { return catalog(size).labels[setIndex(set)]; }
+QStringList optionLabels(int size, FilterOptionSet set) {
+    return catalog(size).labels[setIndex(set)];
+}
 
-QList<int> optionValues(int size, FilterOptionSet set) { return catalog(size).values[setIndex(set)]; }
+QList<int> optionValues(int size, FilterOptionSet set) {
+    return catalog(size).values[setIndex(set)];
+}
 
 int optionIndex(int size, FilterOptionSet set, const QString& label) {
     return int(catalog(size).labels[setIndex(set)].indexOf(label));

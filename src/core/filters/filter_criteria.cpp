@@ -1,9 +1,10 @@
 #include "filters/filter_criteria.h"
 
-FilterCriteria::FilterCriteria(int size) : _size(FilterCatalog::normalizedSize(size)) { reset(); }
+FilterCriteria::FilterCriteria(int size) : _size(FilterCatalog::normalizedSize(size)) {
+    reset();
+}
 
-template <typename Self>
-auto& FilterCriteria::_bitsOf(Self& self, FilterOptionSet set) {
+template <typename Self> auto& FilterCriteria::_bitsOf(Self& self, FilterOptionSet set) {
     switch (set) {
     case FilterOptionSet::Types:
         return self._types;
@@ -26,13 +27,15 @@ auto& FilterCriteria::_bitsOf(Self& self, FilterOptionSet set) {
     default:
         break;
     }
-    return self._killPositions[std::size_t(static_cast<int>(set) - static_cast<int>(FilterOptionSet::KillPosition0))];
+    return self._killPositions[std::size_t(static_cast<int>(set) -
+                                           static_cast<int>(FilterOptionSet::KillPosition0))];
 }
 
-const FilterOptionBits& FilterCriteria::valueBits(FilterOptionSet set) const { return _bitsOf(*this, set); }
+const FilterOptionBits& FilterCriteria::valueBits(FilterOptionSet set) const {
+    return _bitsOf(*this, set);
+}
 
-template <typename Self>
-auto& FilterCriteria::_textOf(Self& self, FilterCodeField field) {
+template <typename Self> auto& FilterCriteria::_textOf(Self& self, FilterCodeField field) {
     switch (field) {
     case FilterCodeField::KillTwo:
         return self._killTwo;
@@ -80,7 +83,9 @@ void FilterCriteria::checkAll(FilterOptionSet set) {
         bits.set(std::size_t(v));
 }
 
-void FilterCriteria::clearAll(FilterOptionSet set) { _bitsOf(*this, set).reset(); }
+void FilterCriteria::clearAll(FilterOptionSet set) {
+    _bitsOf(*this, set).reset();
+}
 
 QStringList FilterCriteria::checkedLabels(FilterOptionSet set) const {
     const QStringList labels = FilterCatalog::optionLabels(_size, set);
@@ -95,7 +100,9 @@ QString FilterCriteria::codeText(FilterCodeField field) const {
     return _textOf(*this, field);
 }
 
-void FilterCriteria::setCodeText(FilterCodeField field, const QString& text) { _textOf(*this, field) = text; }
+void FilterCriteria::setCodeText(FilterCodeField field, const QString& text) {
+    _textOf(*this, field) = text;
+}
 
 void FilterCriteria::reset() {
     for (int s = 0; s < kFilterOptionSetCount; ++s)

@@ -36,10 +36,8 @@ public:
     bool operator==(const FilterCriteria&) const = default;
 
 private:
-    template <typename Self>
-    static auto& _bitsOf(Self& self, FilterOptionSet set);
-    template <typename Self>
-    static auto& _textOf(Self& self, FilterCodeField field);
+    template <typename Self> static auto& _bitsOf(Self& self, FilterOptionSet set);
+    template <typename Self> static auto& _textOf(Self& self, FilterCodeField field);
     int _valueOf(FilterOptionSet set, int option) const;
 
     int _size;

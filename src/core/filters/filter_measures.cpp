@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int digitAt(QStringView number, qsizetype i) { return number.at(i).unicode() - '0'; }
+int digitAt(QStringView number, qsizetype i) {
+    return number.at(i).unicode() - '0';
+}
 
 bool isSeparator(QChar ch) {
     return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
@@ -29,7 +31,9 @@ QString sortedChars(QStringView s) {
 
 namespace FilterMeasures {
 
-QString numberText(int size, int number) { return QString::number(number).rightJustified(size, u'0'); }
+QString numberText(int size, int number) {
+    return QString::number(number).rightJustified(size, u'0');
+}
 
 QString bmsClass(int digit) {
     if (digit <= 2)
@@ -37,14 +41,18 @@ QString bmsClass(int digit) {
     return digit <= 6 ? u"中"_s : u"大"_s;
 }
 
-QString joClass(int digit) { return digit % 2 == 1 ? u"奇"_s : u"偶"_s; }
+QString joClass(int digit) {
+    return digit % 2 == 1 ? u"奇"_s : u"偶"_s;
+}
 
 QString zhClass(int digit) {
     const bool prime = digit == 1 || digit == 2 || digit == 3 || digit == 5 || digit == 7;
     return prime ? u"质"_s : u"合"_s;
 }
 
-int residue012(int digit) { return digit % 3; }
+int residue012(int digit) {
+    return digit % 3;
+}
 
 int digitSum(QStringView number) {
     int s = 0;
@@ -53,7 +61,9 @@ int digitSum(QStringView number) {
     return s;
 }
 
-int sumTail(QStringView number) { return digitSum(number) % 10; }
+int sumTail(QStringView number) {
+    return digitSum(number) % 10;
+}
 
 int span(QStringView number) {
     const QString sorted = sortedChars(number);
@@ -88,9 +98,13 @@ QString patternZh(QStringView number) {
     return out;
 }
 
-QString multisetKey(QStringView number) { return sortedChars(number); }
+QString multisetKey(QStringView number) {
+    return sortedChars(number);
+}
 
 QString typeName(QStringView number) {
+    if (number.isEmpty() || !isAsciiDigits(number))
+        return QString();
     std::array<int, 10> counts{};
     for (qsizetype i = 0; i < number.size(); ++i)
         ++counts[std::size_t(digitAt(number, i))];

@@ -6,7 +6,9 @@ using namespace Qt::StringLiterals;
 
 FilterState::FilterState(int size) : _criteria(size), _results(_criteria.size()) {}
 
-void FilterState::generate() { _results = NumberFilter::generate(_criteria); }
+void FilterState::generate() {
+    _results = NumberFilter::generate(_criteria);
+}
 
 void FilterState::generateInverse() {
     if (_results.isEmpty())

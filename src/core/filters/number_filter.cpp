@@ -42,9 +42,15 @@ int power10(int exp) {
     return r;
 }
 
-int bmsClass(int d) { return d >= 7 ? 0 : d >= 3 ? 1 : 2; }
-int joClass(int d) { return d % 2 == 1 ? 0 : 1; }
-int zhClass(int d) { return d == 1 || d == 2 || d == 3 || d == 5 || d == 7 ? 0 : 1; }
+int bmsClass(int d) {
+    return d >= 7 ? 0 : d >= 3 ? 1 : 2;
+}
+int joClass(int d) {
+    return d % 2 == 1 ? 0 : 1;
+}
+int zhClass(int d) {
+    return d == 1 || d == 2 || d == 3 || d == 5 || d == 7 ? 0 : 1;
+}
 
 bool isRun(const int* sorted, int size, int distinct) {
     if (distinct != size)
@@ -161,10 +167,15 @@ SizeTables buildTables(int size) {
         if (id < 0)
             id = addMultiset(t, sorted);
 
+        // Two digits keep the residues in position order, larger sizes sort them.
+        int residues[5];
+        for (int i = 0; i < size; ++i)
+            residues[i] = d[i] % 3;
+        if (size > 2)
+            std::sort(residues, residues + size);
         int r012 = 0, bms = 0, jo = 0, zh = 0;
         for (int i = 0; i < size; ++i) {
-            // Two digits keep the residues in position order, larger sizes sort them.
-            r012 = r012 * 3 + (size == 2 ? d[i] : sorted[i]) % 3;
+            r012 = r012 * 3 + residues[i];
             bms = bms * 3 + bmsClass(d[i]);
             jo = jo * 2 + joClass(d[i]);
             zh = zh * 2 + zhClass(d[i]);
@@ -294,11 +305,11 @@ FilterResult generate(const FilterCriteria& c) {
         hiOk[std::size_t(hi)] = ok ? 1 : 0;
     }
     std::array<quint8, 100> loOk{};
-    for (int lo = 0; lo < 100; ++lo)
-        loOk[std::size_t(lo)] = ((killPos[std::size_t(size - 2)] >> (lo / 10)) & 1) ||
-                                        ((killPos[std::size_t(size - 1)] >> (lo % 10)) & 1)
-                                    ? 0
-                                    : 1;
+    for (int lo = 0; lo < 100; ++lo) {
+        const bool killed = ((killPos[std::size_t(size - 2)] >> (lo / 10)) & 1) ||
+                            ((killPos[std::size_t(size - 1)] >> (lo % 10)) & 1);
+        loOk[std::size_t(lo)] = killed ? 0 : 1;
+    }
 
     std::vector<int> out(std::size_t(t.space));
     int* dst = out.data();
@@ -317,6 +328,8 @@ FilterResult generate(const FilterCriteria& c) {
         }
     }
     out.resize(kept);
+    if (kept * 2 < std::size_t(t.space))
+        out.shrink_to_fit(); // the list lives as long as the dialog shows it
     return FilterResult(size, std::move(out), false);
 }
 

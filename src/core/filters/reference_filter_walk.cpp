@@ -79,16 +79,17 @@ QStringList referenceFilterWalk(const FilterCriteria& c) {
             hasDanma = hasDanma || danma.contains(ch.digitValue());
         if (!hasDanma)
             continue;
-        if (killSums.contains(FilterMeasures::digitSum(s)) || killTails.contains(FilterMeasures::sumTail(s)) ||
-            killSpans.contains(FilterMeasures::span(s)) || kill012.contains(FilterMeasures::pattern012(s)))
+        if (killSums.contains(FilterMeasures::digitSum(s)) ||
+            killTails.contains(FilterMeasures::sumTail(s)) || killSpans.contains(FilterMeasures::span(s)) ||
+            kill012.contains(FilterMeasures::pattern012(s)))
             continue;
         bool positionKilled = false;
         for (int p = 0; p < size; ++p)
             positionKilled = positionKilled || killPositions.at(p).contains(s.at(p).digitValue());
         if (positionKilled)
             continue;
-        if (killBms.contains(FilterMeasures::patternBms(s)) || killJo.contains(FilterMeasures::patternJo(s)) ||
-            killZh.contains(FilterMeasures::patternZh(s)))
+        if (killBms.contains(FilterMeasures::patternBms(s)) ||
+            killJo.contains(FilterMeasures::patternJo(s)) || killZh.contains(FilterMeasures::patternZh(s)))
             continue;
         bool codesPass = true;
         for (const auto& [must, codes] : codeLists) {

@@ -1,0 +1,37 @@
+#include "calc/calc_tables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CalcTables {
+
+QList<CalcPlayType> playTypes() {
+    return {
+        {u"定位胆 (满注10)"_s, 19.8},     {u"二星 (满注100)"_s, 198},     {u"三星 (满注1000)"_s, 1980},
+        {u"三星组三 (320注)"_s, 633.6},   {u"三星组六 (160注)"_s, 316.8}, {u"四星 (满注10000)"_s, 19800},
+        {u"五星 (满注100000)"_s, 198000}, {u"一星 (满注10)"_s, 19.8},     {u"大小单双"_s, 3.96},
+    };
+}
+
+QList<CalcUnitCost> unitCosts() {
+    return {
+        {u"1厘 (0.001)"_s, 0.001}, {u"2厘 (0.002)"_s, 0.002}, {u"1分 (0.01)"_s, 0.01},
+        {u"2分 (0.02)"_s, 0.02},   {u"1角 (0.1)"_s, 0.1},     {u"2角 (0.2)"_s, 0.2},
+        {u"1元 (1)"_s, 1},         {u"2元 (2)"_s, 2},
+    };
+}
+
+double prizeOf(const QString& playType, double fallback) {
+    for (const CalcPlayType& p : playTypes())
+        if (p.label == playType)
+            return p.prize;
+    return fallback;
+}
+
+double unitCostOf(const QString& unitCost) {
+    for (const CalcUnitCost& c : unitCosts())
+        if (c.label == unitCost)
+            return c.value;
+    return 2;
+}
+
+} // namespace CalcTables

@@ -1,0 +1,23 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The play types and unit costs the three calculators offer, in dropdown order.
+struct CalcPlayType {
+    QString label;
+    double prize; // per winning bet, in yuan
+};
+
+struct CalcUnitCost {
+    QString label;
+    double value; // in yuan
+};
+
+namespace CalcTables {
+QList<CalcPlayType> playTypes();
+QList<CalcUnitCost> unitCosts();
+// The prize of a play type label, or `fallback` when the label is not in the table.
+double prizeOf(const QString& playType, double fallback);
+// The value of a unit cost label; 2 yuan when the label is not in the table.
+double unitCostOf(const QString& unitCost);
+} // namespace CalcTables

@@ -1,0 +1,169 @@
+#include "pool/golden_split.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isSeparator(QChar ch) {
+    return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
+}
+
+} // namespace
+
+GoldenSplit::GoldenSplit() : _poolText(defaultDadi()) {}
+
+QString GoldenSplit::defaultDadi() {
+    QStringList numbers;
+    for (int i = 0; i < 100; ++i)
+        numbers << QString::number(i).rightJustified(2, u'0');
+    return numbers.join(u' ');
+}
+
+QStringList GoldenSplit::splitTypeLabels() {
+    QStringList out;
+    for (int n = kMinGroups; n <= kMaxGroups; ++n)
+        out << QString::number(n) + u"中"_s + QString::number(n - 1);
+    return out;
+}
+
+void GoldenSplit::_dropResults() {
+    _groups.clear();
+    _checkMessage.clear();
+    _checkFailed = false;
+}
+
+void GoldenSplit::pasteInput(const QString& text) {
+    _poolText = text;
+    _dropResults();
+}
+
+void GoldenSplit::clearInput() {
+    pasteInput(QString());
+}
+
+GoldenSplitCopy GoldenSplit::copyInput() const {
+    return {_poolText, u"已复制大底号码"_s};
+}
+
+void GoldenSplit::setSplitN(int n) {
+    _splitN = qBound(kMinGroups, n, kMaxGroups);
+    _dropResults();
+}
+
+QStringList GoldenSplit::parseInput() const {
+    QStringList out;
+    QSet<QString> seen;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= _poolText.size(); ++i) {
+        if (i < _poolText.size() && !isSeparator(_poolText.at(i)))
+            continue;
+        if (i > start) {
+            const QString piece = _poolText.mid(start, i - start);
+            if (!seen.contains(piece)) {
+                seen.insert(piece);
+                out << piece;
+            }
+        }
+        start = i + 1;
+    }
+    return out;
+}
+
+QString GoldenSplit::countText() const {
+    return u"当前号码："_s + QString::number(parseInput().size()) + u" 注"_s;
+}
+
+std::optional<QString> GoldenSplit::split() {
+    const QStringList pool = parseInput();
+    if (pool.isEmpty())
+        return u"大底为空，请先粘贴号码"_s;
+    if (pool.size() < _splitN)
+        return u"号码数量（"_s + QString::number(pool.size()) + u"）小于分组数（"_s +
+               QString::number(_splitN) + u"），无法分割"_s;
+    QList<qsizetype> lengths;
+    for (const QString& n : pool)
+        if (!lengths.contains(n.size()))
+            lengths << n.size();
+    if (lengths.size() > 1) {
+        QStringList texts;
+        for (qsizetype l : lengths)
+            texts << QString::number(l);
+        return u"号码长度不一致："_s + texts.join(u"、"_s) + u"位混杂，请检查"_s;
+    }
+
+    QList<QStringList> groups(_splitN);
+    for (qsizetype i = 0; i < pool.size(); ++i) {
+        const qsizetype missing = i % _splitN;
+        for (qsizetype g = 0; g < _splitN; ++g)
+            if (g != missing)
+                groups[g] << pool.at(i);
+    }
+    _groups = groups;
+    _checkMessage.clear();
+    _checkFailed = false;
+    return std::nullopt;
+}
+
+QString GoldenSplit::groupTitle(int index) const {
+    return u"分割后第 "_s + QString::number(index + 1) + u" 组，注数："_s +
+           QString::number(_groups.at(index).size()) + u" 注"_s;
+}
+
+QString GoldenSplit::groupText(int index) const {
+    return _groups.at(index).join(u' ');
+}
+
+GoldenSplitCopy GoldenSplit::copyGroup(int index) const {
+    return {groupText(index), u"已复制第 "_s + QString::number(index + 1) + u" 组（"_s +
+                                  QString::number(_groups.at(index).size()) + u" 注）"_s};
+}
+
+QString GoldenSplit::groupViewTitle(int index) const {
+    return u"第 "_s + QString::number(index + 1) + u" 组完整号码（"_s +
+           QString::number(_groups.at(index).size()) + u" 注）"_s;
+}
+
+GoldenSplitCopy GoldenSplit::copyViewedGroup(int index) const {
+    return {groupText(index), u"已复制第 "_s + QString::number(index + 1) + u" 组"_s};
+}
+
+std::optional<GoldenSplitCopy> GoldenSplit::copyAll() const {
+    if (_groups.isEmpty())
+        return std::nullopt;
+    QString text;
+    for (int k = 0; k < _groups.size(); ++k)
+        text += u"========= 第 "_s + QString::number(k + 1) + u" 组（"_s +
+                QString::number(_groups.at(k).size()) + u" 注）=========\n"_s + groupText(k) + u"\n\n"_s;
+    return GoldenSplitCopy{text, u"已复制全部 "_s + QString::number(_groups.size()) + u" 组"_s};
+}
+
+void GoldenSplit::verify() {
+    const QString number = _checkText.trimmed();
+    _checkFailed = true;
+    if (number.isEmpty()) {
+        _checkMessage = u"请输入要验证的号码"_s;
+        return;
+    }
+    if (_groups.isEmpty()) {
+        _checkMessage = u"请先点「立刻分割」生成分组"_s;
+        return;
+    }
+    QStringList hits;
+    for (int g = 0; g < _groups.size(); ++g)
+        if (_groups.at(g).contains(number))
+            hits << QString::number(g + 1);
+    if (hits.isEmpty()) {
+        _checkMessage = u"号码「"_s + number + u"」不在任何分组中（不在大底里）"_s;
+        return;
+    }
+    const qsizetype n = _groups.size();
+    const bool expected = hits.size() == n - 1;
+    const QString verdict =
+        expected ? u"✓ 符合 "_s + QString::number(n) + u" 中 "_s + QString::number(n - 1) + u" 规律"_s
+                 : u"⚠ 异常"_s;
+    _checkMessage = u"号码「"_s + number + u"」出现在第 "_s + hits.join(u"、"_s) + u" 组（共 "_s +
+                    QString::number(hits.size()) + u"/"_s + QString::number(n) + u" 组"_s + verdict + u"）"_s;
+    _checkFailed = !expected;
+}
