@@ -20,6 +20,9 @@ int main(int argc, char* argv[]) {
     AppContext context(AppSettings::fromBuild());
     LotteryApp root(&context);
     LifecycleWatcher watcher([&context] { context.onAppResumed(); });
-    context.start([&root] { root.show(); });
+    context.start([&root] {
+        root.followSession();
+        root.show();
+    });
     return QApplication::exec();
 }

@@ -1,5 +1,15 @@
 #include "app/app_context.h"
 
+#include "accounts/auth_provider.h"
+#include "accounts/auth_service.h"
+#include "lottery/api_service.h"
+#include "lottery/lottery_provider.h"
+#include "net/socket_service.h"
+#include "planners/planner_provider.h"
+#include "planners/planner_service.h"
+#include "plans/plan_provider.h"
+#include "plans/plan_service.h"
+#include "plans/plan_template.h"
 #include "platform/clock.h"
 #include "platform/image_loader.h"
 #include "platform/preferences.h"
@@ -26,16 +36,26 @@ AppContext::AppContext(AppSettings settings, QObject* parent)
 AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     : QObject(parent), _settings(std::move(settings)), _stores(std::move(stores)),
       _nam(new QNetworkAccessManager(this)) {
-    // Keep TLS verification and redirects conservative: same-origin or safer only.
     _nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    _socket = new SocketService(_settings.apiBaseUrl, _stores.secrets.get(), this);
+    _authService = new AuthService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), _stores.preferences.get(), this);
+    _auth = new AuthProvider(_authService, _socket, this);
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    // State objects stop their timers before the stores they use go away.
+    if (_lottery)
+        _lottery->dispose();
+    if (_planners)
+        _planners->dispose();
+}
 
 void AppContext::start(std::function<void()> ready) {
-    _started = true;
-    if (ready)
-        ready();
+    _auth->tryRestoreSession([this, ready] {
+        _started = true;
+        if (ready)
+            ready();
+    });
 }
 
 ImageLoader* AppContext::imageLoader() {
@@ -45,6 +65,53 @@ ImageLoader* AppContext::imageLoader() {
         _imageLoader = new ImageLoader(_nam, dir, this);
     }
     return _imageLoader;
+}
+
+ApiService* AppContext::api() {
+    if (!_api)
+        _api = new ApiService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _api;
+}
+
+LotteryProvider* AppContext::lottery() {
+    if (!_lottery)
+        _lottery = new LotteryProvider(api(), _stores.clock.get(), this);
+    return _lottery;
+}
+
+TemplateProvider* AppContext::templates() {
+    if (!_templates)
+        _templates = new TemplateProvider(_stores.preferences.get(), this);
+    return _templates;
+}
+
+PlanService* AppContext::planService() {
+    if (!_planService)
+        _planService = new PlanService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _planService;
+}
+
+PlanProvider* AppContext::plans() {
+    if (!_plans) {
+        lottery(); // registration order: lottery, templates, plans
+        templates();
+        _plans = new PlanProvider(planService(), &api()->catalogue(), this);
+    }
+    return _plans;
+}
+
+PlannerService* AppContext::plannerService() {
+    if (!_plannerService)
+        _plannerService = new PlannerService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _plannerService;
+}
+
+PlannerProvider* AppContext::planners() {
+    if (!_planners) {
+        plans(); // registration order: ..., plans, planners
+        _planners = new PlannerProvider(plannerService(), _socket, _stores.clock.get(), this);
+    }
+    return _planners;
 }
 
 void AppContext::onAppResumed() {}

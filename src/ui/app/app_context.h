@@ -10,9 +10,20 @@ class Preferences;
 class SecretStore;
 class Clock;
 class ImageLoader;
+class SocketService;
+class AuthService;
+class AuthProvider;
+class ApiService;
+class LotteryProvider;
+class TemplateProvider;
+class PlanService;
+class PlanProvider;
+class PlannerService;
+class PlannerProvider;
 
 // The composition root: the only place objects are constructed and wired.
-// Eager state objects are made in start(); the others on first use, in a fixed order.
+// Session first (awaited before the first frame); the lottery, template and plan state
+// objects on first use, in that order.
 class AppContext : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +39,7 @@ public:
     AppContext(AppSettings settings, Stores stores, QObject* parent = nullptr);
     ~AppContext() override;
 
-    // Runs the eager part of start-up; `ready` is called once the session restore has finished.
+    // Restores the session, then starts the eager state objects and calls `ready`.
     void start(std::function<void()> ready);
     bool started() const { return _started; }
 
@@ -39,6 +50,18 @@ public:
     const Clock& clock() const { return *_stores.clock; }
     ImageLoader* imageLoader();
 
+    SocketService* socket() const { return _socket; }
+    AuthService* authService() const { return _authService; }
+    AuthProvider* auth() const { return _auth; }
+    // Created on first use.
+    ApiService* api();
+    LotteryProvider* lottery();
+    TemplateProvider* templates();
+    PlanService* planService();
+    PlanProvider* plans();
+    PlannerService* plannerService();
+    PlannerProvider* planners();
+
     // What the lifecycle watcher calls when the application returns to the foreground.
     void onAppResumed();
 
@@ -47,5 +70,15 @@ private:
     Stores _stores;
     QNetworkAccessManager* _nam;
     ImageLoader* _imageLoader = nullptr;
+    SocketService* _socket;
+    AuthService* _authService;
+    AuthProvider* _auth;
+    ApiService* _api = nullptr;
+    LotteryProvider* _lottery = nullptr;
+    TemplateProvider* _templates = nullptr;
+    PlanService* _planService = nullptr;
+    PlanProvider* _plans = nullptr;
+    PlannerService* _plannerService = nullptr;
+    PlannerProvider* _planners = nullptr;
     bool _started = false;
 };

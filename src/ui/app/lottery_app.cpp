@@ -1,6 +1,9 @@
 #include "app/lottery_app.h"
 
+#include "accounts/auth_provider.h"
+#include "accounts/login_page.h"
 #include "app/app_context.h"
+#include "home/home_page.h"
 
 #include <QStackedLayout>
 
@@ -12,6 +15,16 @@ LotteryApp::LotteryApp(AppContext* context, QWidget* parent)
     setMinimumSize(360, 480);
     resize(1280, 800);
     _stack->setContentsMargins(0, 0, 0, 0);
+    connect(_context->auth(), &AuthProvider::changed, this, &LotteryApp::followSession);
+}
+
+void LotteryApp::followSession() {
+    const bool loggedIn = _context->auth()->isLoggedIn();
+    if (loggedIn && !qobject_cast<HomePage*>(_home))
+        setHome(new HomePage(_context, this));
+    else if (!loggedIn && !qobject_cast<LoginPage*>(_home))
+        setHome(new LoginPage(_context->auth(), &_context->preferences(), &_context->secrets(),
+                              _context->settings().version, this));
 }
 
 void LotteryApp::setHome(QWidget* home) {

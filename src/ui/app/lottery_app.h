@@ -13,6 +13,8 @@ public:
     QWidget* home() const { return _home; }
     // Replaces the home view (login page or main screen).
     void setHome(QWidget* home);
+    // Shows the main screen while logged in and the login page otherwise.
+    void followSession();
 
 private:
     AppContext* _context;

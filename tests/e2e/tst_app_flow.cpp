@@ -1,0 +1,186 @@
+#include "accounts/auth_provider.h"
+#include "accounts/login_page.h"
+#include "app/app_context.h"
+#include "app/lottery_app.h"
+#include "backend_process.h"
+#include "home/home_page.h"
+#include "lottery/lottery_provider.h"
+#include "memory_secret_store.h"
+#include "planners/planner_grid.h"
+#include "planners/planner_provider.h"
+#include "test_stores.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Stores that outlive one AppContext, so a second context sees what the first one saved.
+struct SharedStores {
+    TestStores dir;
+    QHash<QString, QString> secrets;
+};
+
+class SharedSecretStore final : public SecretStore {
+public:
+    explicit SharedSecretStore(QHash<QString, QString>* values) : _values(values) {}
+    void read(const QString& key, QObject* context, ReadDone done) override {
+        _inner.values = *_values;
+        _inner.read(key, context, std::move(done));
+    }
+    void write(const QString& key, const QString& value, QObject* context, Done done) override {
+        _values->insert(key, value);
+        _inner.write(key, value, context, std::move(done));
+    }
+    void remove(const QString& key, QObject* context, Done done) override {
+        _values->remove(key);
+        _inner.remove(key, context, std::move(done));
+    }
+
+private:
+    QHash<QString, QString>* _values;
+    MemorySecretStore _inner;
+};
+
+std::unique_ptr<AppContext> makeContext(SharedStores& s, const QUrl& base) {
+    AppSettings settings = AppSettings::fromBuild();
+    settings.apiBaseUrl = base;
+    settings.siteUrl = base;
+    AppContext::Stores stores{s.dir.makePreferences(), std::make_unique<SharedSecretStore>(&s.secrets),
+                              std::make_unique<SystemClock>()};
+    return std::make_unique<AppContext>(settings, std::move(stores));
+}
+
+int socketsOf(BackendProcess& b, const QString& user) {
+    int n = 0;
+    for (const QJsonValue& s : b.sockets().value(u"data"_qs).toObject().value(u"connected"_qs).toArray())
+        n += s.toObject().value(u"username"_qs).toString() == user;
+    return n;
+}
+
+void shot(QWidget* w, const QString& name) {
+    if (!qEnvironmentVariableIsEmpty("ORVANE_SHOTS"))
+        w->grab().save(qEnvironmentVariable("ORVANE_SHOTS") + u"/"_qs + name + u".png"_qs);
+}
+
+} // namespace
+
+class TestAppFlow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BackendProcess> _backend;
+
+private Q_SLOTS:
+    void initTestCase() {
+        Theme::apply(*qApp);
+        _backend = std::make_unique<BackendProcess>(QStringList{u"--fast"_qs});
+        QVERIFY(_backend->start());
+    }
+    void cleanupTestCase() { _backend.reset(); }
+
+    void registerLoginRestoreLogout() {
+        SharedStores stores;
+        auto ctx = makeContext(stores, _backend->baseUrl());
+        bool ready = false;
+        ctx->start([&] { ready = true; });
+        QTRY_VERIFY(ready);
+        LotteryApp root(ctx.get());
+        root.followSession();
+        root.resize(1280, 800);
+        root.show();
+        auto* login = qobject_cast<LoginPage*>(root.home());
+        QVERIFY(login);
+        shot(&root, u"login-1280"_qs);
+
+        // Register through the page: success switches to login mode with the fields kept.
+        login->findChild<QPushButton*>(u"modeToggle"_qs)->click();
+        QVERIFY(login->isRegisterMode());
+        login->findChild<QLineEdit*>(u"username"_qs)->setText(u"  flowuser  "_qs);
+        login->findChild<QLineEdit*>(u"password"_qs)->setText(u" secret123 "_qs);
+        login->findChild<QPushButton*>(u"submit"_qs)->click();
+        QTRY_VERIFY(!login->isRegisterMode());
+        QVERIFY(!ctx->auth()->isLoggedIn()); // registration does not log in
+        QCOMPARE(login->findChild<QLineEdit*>(u"username"_qs)->text(), u"  flowuser  "_qs);
+
+        // Enter in the password field logs in (trimmed); the root swaps to the main screen.
+        QTest::keyClick(login->findChild<QLineEdit*>(u"password"_qs), Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<HomePage*>(root.home()));
+        QCOMPARE(ctx->auth()->user()->username, u"flowuser"_qs);
+        QVERIFY(stores.secrets.contains(u"auth_token"_qs));
+        QTRY_COMPARE(socketsOf(*_backend, u"flowuser"_qs), 1); // live channel up after login
+
+        // The remembered user name, no password (the default choices).
+        QCOMPARE(ctx->preferences().getString(u"remembered_username"_qs).value_or(QString()), u"flowuser"_qs);
+        QVERIFY(!stores.secrets.contains(u"remembered_password"_qs));
+
+        // A fresh context over the same stores restores the session without a login page.
+        auto again = makeContext(stores, _backend->baseUrl());
+        bool ready2 = false;
+        again->start([&] { ready2 = true; });
+        QTRY_VERIFY(ready2);
+        QVERIFY(again->auth()->isLoggedIn());
+        again.reset();
+        QTRY_COMPARE(socketsOf(*_backend, u"flowuser"_qs), 1);
+
+        // Logout: login page, session gone, socket closed on the server.
+        ctx->auth()->logout();
+        QTRY_VERIFY(qobject_cast<LoginPage*>(root.home()));
+        QVERIFY(!stores.secrets.contains(u"auth_token"_qs));
+        QTRY_COMPARE(socketsOf(*_backend, u"flowuser"_qs), 0);
+        // The next login page shows the remembered name.
+        auto* next = qobject_cast<LoginPage*>(root.home());
+        QCOMPARE(next->findChild<QLineEdit*>(u"username"_qs)->text(), u"flowuser"_qs);
+        QVERIFY(next->findChild<QLineEdit*>(u"password"_qs)->text().isEmpty());
+    }
+
+    void revokedTokenReturnsToLogin() {
+        SharedStores stores;
+        const QString token = _backend->login(u"revokee"_qs, u"secret123"_qs);
+        stores.secrets.insert(u"auth_token"_qs, token);
+        stores.dir.makePreferences()->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"revokee\"}"_qs);
+        _backend->call("POST", u"/__test/revoke"_qs, {{u"username"_qs, u"revokee"_qs}});
+        auto ctx = makeContext(stores, _backend->baseUrl());
+        bool ready = false;
+        ctx->start([&] { ready = true; });
+        QTRY_VERIFY(ready);
+        LotteryApp root(ctx.get());
+        root.followSession();
+        QVERIFY(qobject_cast<HomePage*>(root.home())); // logged in at once from storage
+        QTRY_VERIFY(qobject_cast<LoginPage*>(root.home())); // then the background check ends it
+        QVERIFY(!stores.secrets.contains(u"auth_token"_qs));
+    }
+
+    void mainScreenScreenshots_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("599") << 599;
+        QTest::newRow("1023") << 1023;
+        QTest::newRow("1280") << 1280;
+    }
+    void mainScreenScreenshots() {
+        QFETCH(int, width);
+        SharedStores stores;
+        stores.secrets.insert(u"auth_token"_qs, _backend->login(u"viewer"_qs, u"secret123"_qs));
+        stores.dir.makePreferences()->setString(u"auth_user_json"_qs,
+                                                u"{\"id\":1,\"username\":\"viewer\",\"nickname\":\"看客\"}"_qs);
+        auto ctx = makeContext(stores, _backend->baseUrl());
+        bool ready = false;
+        ctx->start([&] { ready = true; });
+        QTRY_VERIFY(ready);
+        LotteryApp root(ctx.get());
+        root.followSession();
+        root.resize(width, 800);
+        root.show();
+        auto* home = qobject_cast<HomePage*>(root.home());
+        QVERIFY(home);
+        QTRY_VERIFY(ctx->lottery()->currentIssue() != u"----"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ctx->planners()->planners().isEmpty(), 10000);
+        QTest::qWait(300);
+        shot(&root, u"home-%1"_qs.arg(width));
+    }
+};
+
+QTEST_MAIN(TestAppFlow)
+#include "tst_app_flow.moc"
