@@ -1,0 +1,108 @@
+#include "planners/planner_service.h"
+
+#include "net/envelope.h"
+#include "net/http_client.h"
+
+#include <QJsonArray>
+
+namespace {
+
+std::optional<Failure> check(const HttpOutcome& out, QJsonObject& body) {
+    if (const auto* e = std::get_if<TransportError>(&out))
+        return Failure{{}, Envelope::describe(*e), 0};
+    const auto& r = std::get<HttpResponse>(out);
+    body = Envelope::toMap(r);
+    if (!Envelope::succeeded200(r.status, body))
+        return Failure{PlannerService::failureType(), Envelope::pickError(Envelope::Family::Planner, body, r.status),
+                       r.status};
+    return std::nullopt;
+}
+
+void addIf(QUrlQuery& q, const QString& key, const QString& value) {
+    if (!value.isEmpty())
+        q.addQueryItem(key, QString::fromUtf8(QUrl::toPercentEncoding(value)));
+}
+
+} // namespace
+
+PlannerService::PlannerService(QNetworkAccessManager* nam, const QUrl& baseUrl, SecretStore* secrets, QObject* parent)
+    : QObject(parent),
+      _http(new HttpClient(nam, baseUrl, Envelope::settingsFor(Envelope::Client::Planner), secrets, this)) {}
+
+void PlannerService::list(const QString& lotteryCode, const QString& playType, bool subscribedOnly, QObject* context,
+                          std::function<void(const Result<QList<Planner>>&)> done) {
+    HttpClient::Request req;
+    req.path = QStringLiteral("/api/planners");
+    addIf(req.query, QStringLiteral("lotteryCode"), lotteryCode);
+    addIf(req.query, QStringLiteral("playType"), playType);
+    if (subscribedOnly)
+        req.query.addQueryItem(QStringLiteral("subscribed"), QStringLiteral("1"));
+    req.auth = HttpClient::Auth::Token;
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        const QJsonValue data = body.value(QLatin1String("data"));
+        QList<Planner> planners;
+        if (data.isUndefined() || data.isNull())
+            return done(planners);
+        if (!data.isArray())
+            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
+        for (const QJsonValue& v : data.toArray()) {
+            const auto p = v.isObject() ? Planner::fromJson(v.toObject()) : std::nullopt;
+            if (!p)
+                return done(Failure{{}, QStringLiteral("计划师数据格式错误"), 200});
+            planners << *p;
+        }
+        done(planners);
+    });
+}
+
+void PlannerService::subscription(const QByteArray& method, qint64 id, QObject* context,
+                                  std::function<void(const VoidResult&)> done) {
+    HttpClient::Request req;
+    req.method = method;
+    req.path = QStringLiteral("/api/planners/") + QString::number(id) + QStringLiteral("/subscribe");
+    req.auth = HttpClient::Auth::Token;
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        done(Unit{});
+    });
+}
+
+void PlannerService::subscribe(qint64 id, QObject* context, std::function<void(const VoidResult&)> done) {
+    subscription("POST", id, context, std::move(done));
+}
+
+void PlannerService::unsubscribe(qint64 id, QObject* context, std::function<void(const VoidResult&)> done) {
+    subscription("DELETE", id, context, std::move(done));
+}
+
+void PlannerService::emissions(qint64 id, const QString& lotteryCode, QObject* context,
+                               std::function<void(const Result<EmissionsResult>&)> done) {
+    HttpClient::Request req;
+    req.path = QStringLiteral("/api/planners/") + QString::number(id) + QStringLiteral("/emissions");
+    req.query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
+    addIf(req.query, QStringLiteral("lotteryCode"), lotteryCode);
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        EmissionsResult result;
+        const QJsonValue data = body.value(QLatin1String("data"));
+        if (!data.isUndefined() && !data.isNull() && !data.isArray())
+            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
+        for (const QJsonValue& v : data.toArray()) {
+            const auto e = v.isObject() ? PlannerEmission::fromSnakeJson(v.toObject()) : std::nullopt;
+            if (!e)
+                return done(Failure{{}, QStringLiteral("出号数据格式错误"), 200});
+            result.data << *e;
+        }
+        const QJsonValue today = body.value(QLatin1String("todayStats"));
+        if (today.isObject())
+            result.todayStats = TodayStats::fromJson(today.toObject());
+        done(result);
+    });
+}

@@ -1,0 +1,198 @@
+#include "home/bars.h"
+
+#include "accounts/auth_provider.h"
+#include "accounts/change_password_dialog.h"
+#include "app/app_context.h"
+#include "components/link_label.h"
+#include "lottery/lottery_provider.h"
+#include "platform/open_link.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* barButton(const QString& icon, const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setIcon(Icon::make(icon, Theme::textPrimary, 18));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 4px; padding: 3px 8px; background: white; }"
+                                    "QToolButton:hover { border-color: %2; }")
+                         .arg(Theme::border.name(), Theme::accent.name()));
+    return b;
+}
+
+LinkLabel* link(const QString& icon, const QString& text, const QString& url, QWidget* parent) {
+    auto* l = new LinkLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    l->setToolTip(url);
+    QObject::connect(l, &LinkLabel::clicked, l, [url] { openLink(url); });
+    Q_UNUSED(icon);
+    return l;
+}
+
+QLabel* small(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    return l;
+}
+
+QLabel* iconLabel(const QString& icon, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(Icon::pixmap(icon, QColor(0xE0, 0xE0, 0xE0), 14));
+    return l;
+}
+
+} // namespace
+
+UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, QWidget* parent)
+    : QWidget(parent), _ctx(ctx) {
+    setObjectName(QStringLiteral("userBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#userBar { background: white; }"));
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(12, 6, 12, 6);
+    lay->setSpacing(10);
+    lay->addStretch(1);
+    _userLabel = new QLabel(this);
+    _nickLabel = new QLabel(this);
+    lay->addWidget(_userLabel);
+    lay->addWidget(_nickLabel);
+
+    auto* admin = barButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), this);
+    admin->setObjectName(QStringLiteral("adminAds"));
+    _adminButton = admin;
+    auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), this);
+    settings->setObjectName(QStringLiteral("systemSettings"));
+    _settingsButton = settings;
+    connect(settings, &QToolButton::clicked, this, [openAiSettings] {
+        if (openAiSettings)
+            openAiSettings();
+    });
+    auto* password = barButton(QStringLiteral("lock"), QStringLiteral("修改密码"), this);
+    password->setObjectName(QStringLiteral("changePassword"));
+    connect(password, &QToolButton::clicked, this, [this] {
+        ChangePasswordDialog dialog(_ctx->auth(), window());
+        dialog.exec();
+    });
+    auto* logout = barButton(QStringLiteral("logout"), QStringLiteral("退出登录"), this);
+    logout->setObjectName(QStringLiteral("logout"));
+    connect(logout, &QToolButton::clicked, this, [this] { _ctx->auth()->logout(); });
+    for (QWidget* b : {static_cast<QWidget*>(admin), static_cast<QWidget*>(settings), static_cast<QWidget*>(password),
+                       static_cast<QWidget*>(logout)})
+        lay->addWidget(b);
+    connect(_ctx->auth(), &AuthProvider::changed, this, &UserBar::refresh);
+    refresh();
+}
+
+void UserBar::refresh() {
+    const auto& user = _ctx->auth()->user();
+    _userLabel->setText(QStringLiteral("用户: ") + (user ? user->username : QString()));
+    _nickLabel->setText(QStringLiteral("昵称: ") + (user ? user->nickname : QString()));
+    _adminButton->setVisible(user && user->isAdmin);
+    _settingsButton->setVisible(_ctx->settings().aiEnabled);
+}
+
+QStringList UserBar::buttonTexts() const {
+    QStringList out;
+    for (auto* b : findChildren<QToolButton*>())
+        if (!b->isHidden())
+            out << b->text();
+    return out;
+}
+
+QString StatusBar::countText(int n) { return n < 1 ? QStringLiteral("--") : QString::number(n); }
+
+StatusBar::StatusBar(AppContext* ctx, bool mobile, QWidget* parent) : QWidget(parent), _ctx(ctx), _mobile(mobile) {
+    setObjectName(mobile ? QStringLiteral("mobileStatusBar") : QStringLiteral("statusBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(objectName(), Theme::textPrimary.name()));
+    const AppSettings& s = ctx->settings();
+    const QString chatText = QStringLiteral("TG: ") + s.chatHandle;
+    const QString mailUrl = QStringLiteral("mailto:") + s.supportMail;
+    if (!mobile) {
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(12, 6, 12, 6);
+        lay->setSpacing(12);
+        _issue = small(this);
+        _issue->setObjectName(QStringLiteral("statusIssue"));
+        _user = small(this);
+        lay->addWidget(_issue);
+        lay->addWidget(_user);
+        lay->addWidget(iconLabel(QStringLiteral("send"), this));
+        lay->addWidget(link(QStringLiteral("send"), chatText, s.chatUrl.toString(), this));
+        lay->addWidget(iconLabel(QStringLiteral("mail"), this));
+        lay->addWidget(link(QStringLiteral("mail"), QStringLiteral("Email: ") + s.supportMail, mailUrl, this));
+        lay->addWidget(iconLabel(QStringLiteral("public"), this));
+        lay->addWidget(link(QStringLiteral("public"), QStringLiteral("官网: ") + s.siteUrl.host(), s.siteUrl.toString(), this));
+        lay->addStretch(1);
+        _total = small(this);
+        _total->setObjectName(QStringLiteral("statusTotal"));
+        _online = small(this);
+        _online->setObjectName(QStringLiteral("statusOnline"));
+        lay->addWidget(_total);
+        lay->addWidget(_online);
+    } else {
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(10, 6, 10, 6);
+        col->setSpacing(4);
+        auto* first = new QHBoxLayout;
+        first->addWidget(link(QStringLiteral("send"), chatText, s.chatUrl.toString(), this));
+        auto* mail = new QToolButton(this);
+        mail->setObjectName(QStringLiteral("mailButton"));
+        mail->setIcon(Icon::make(QStringLiteral("mail"), QColor(0xE0, 0xE0, 0xE0), 16));
+        mail->setToolTip(s.supportMail);
+        mail->setAccessibleName(s.supportMail);
+        mail->setAutoRaise(true);
+        connect(mail, &QToolButton::clicked, this, [mailUrl] { openLink(mailUrl); });
+        first->addWidget(mail);
+        first->addStretch(1);
+        _online = small(this);
+        _online->setObjectName(QStringLiteral("statusOnline"));
+        first->addWidget(_online);
+        auto* second = new QHBoxLayout;
+        second->addWidget(link(QStringLiteral("public"), QStringLiteral("官网"), s.siteUrl.toString(), this));
+        _issue = small(this);
+        _issue->setObjectName(QStringLiteral("statusIssue"));
+        _issue->setMinimumWidth(40);
+        _issue->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        second->addWidget(_issue, 1);
+        _total = small(this);
+        _total->setObjectName(QStringLiteral("statusTotal"));
+        second->addWidget(_total);
+        col->addLayout(first);
+        col->addLayout(second);
+    }
+    connect(ctx->auth(), &AuthProvider::changed, this, &StatusBar::refresh);
+    connect(ctx->lottery(), &LotteryProvider::changed, this, &StatusBar::refresh);
+    refresh();
+}
+
+void StatusBar::setCounts(int total, int online) {
+    _totalCount = total;
+    _onlineCount = online;
+    refresh();
+}
+
+void StatusBar::refresh() {
+    const auto& user = _ctx->auth()->user();
+    const QString issue = _ctx->lottery()->currentIssue();
+    if (!_mobile) {
+        _issue->setText(QStringLiteral("最新开奖: ") + issue + QStringLiteral(" 期"));
+        _user->setText(QStringLiteral("用户: ") + (user ? user->username : QString()));
+        _total->setText(QStringLiteral("总注册: ") + countText(_totalCount) + QStringLiteral(" 人"));
+        _online->setText(QStringLiteral("当前在线: ") + countText(_onlineCount) + QStringLiteral(" 人"));
+    } else {
+        const QString text = issue + QStringLiteral(" 期 · 用户 ") + (user ? user->username : QStringLiteral("--"));
+        _issue->setText(QFontMetrics(_issue->font()).elidedText(text, Qt::ElideRight, qMax(40, _issue->width())));
+        _issue->setToolTip(text);
+        _online->setText(QStringLiteral("在线: ") + countText(_onlineCount));
+        _total->setText(QStringLiteral("总: ") + countText(_totalCount));
+    }
+}

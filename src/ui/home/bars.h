@@ -1,0 +1,43 @@
+#pragma once
+#include <QWidget>
+
+class AppContext;
+class QLabel;
+class LinkLabel;
+
+// The user bar of the desktop and tablet layouts: who is logged in and the account buttons.
+class UserBar : public QWidget {
+    Q_OBJECT
+public:
+    UserBar(AppContext* ctx, std::function<void()> openAiSettings, QWidget* parent = nullptr);
+    void refresh();
+    QStringList buttonTexts() const;
+
+private:
+    AppContext* _ctx;
+    QLabel* _userLabel;
+    QLabel* _nickLabel;
+    QWidget* _adminButton;
+    QWidget* _settingsButton;
+};
+
+// The dark status bar (desktop/tablet: one row; mobile: two rows).
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    StatusBar(AppContext* ctx, bool mobile, QWidget* parent = nullptr);
+    void refresh();
+    // User counts; below 1 (or unknown) shows "--".
+    void setCounts(int total, int online);
+    static QString countText(int n);
+
+private:
+    AppContext* _ctx;
+    bool _mobile;
+    QLabel* _issue = nullptr;
+    QLabel* _user = nullptr;
+    QLabel* _total = nullptr;
+    QLabel* _online = nullptr;
+    int _totalCount = -1;
+    int _onlineCount = -1;
+};

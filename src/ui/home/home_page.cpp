@@ -1,0 +1,574 @@
+#include "home/home_page.h"
+
+#include "accounts/auth_provider.h"
+#include "app/app_context.h"
+#include "components/flow_layout.h"
+#include "components/icon_button.h"
+#include "home/bars.h"
+#include "home/lottery_header.h"
+#include "home/side_menu.h"
+#include "lottery/lottery_provider.h"
+#include "planners/planner_detail_dialog.h"
+#include "planners/planner_grid.h"
+#include "planners/planner_provider.h"
+#include "plans/plan_provider.h"
+#include "platform/preferences.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Responsive::WindowClass;
+
+namespace {
+
+const QString kLastItem = QStringLiteral("last_menu_item");
+const QString kLastCategory = QStringLiteral("last_menu_category");
+const QString kDefaultPlayType = QStringLiteral("二星直选");
+
+struct Routes {
+    QHash<QString, HomePage::PageFactory> pages;
+    QHash<QString, HomePage::DialogOpener> dialogs;
+    HomePage::PanelFactory panel;
+};
+
+Routes& routes() {
+    static Routes r;
+    return r;
+}
+
+QWidget* rule(bool vertical, QWidget* parent) {
+    auto* r = new QWidget(parent);
+    r->setAttribute(Qt::WA_StyledBackground);
+    r->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider.name()));
+    if (vertical)
+        r->setFixedWidth(1);
+    else
+        r->setFixedHeight(1);
+    return r;
+}
+
+// The pull-out drawer of the narrow layout: a scrim and a panel with the user and the menu.
+class Drawer : public QWidget {
+public:
+    Drawer(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("drawer"));
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("QWidget#drawer { background: rgba(0,0,0,110); }"));
+        panel = new QWidget(this);
+        panel->setObjectName(QStringLiteral("drawerPanel"));
+        panel->setAttribute(Qt::WA_StyledBackground);
+        panel->setStyleSheet(QStringLiteral("QWidget#drawerPanel { background: white; }"));
+        auto* lay = new QVBoxLayout(panel);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        auto* header = new QWidget(panel);
+        header->setObjectName(QStringLiteral("drawerHeader"));
+        header->setAttribute(Qt::WA_StyledBackground);
+        header->setStyleSheet(QStringLiteral("QWidget#drawerHeader { background: %1; } QLabel { color: white; }")
+                                  .arg(Theme::accent.name()));
+        auto* hl = new QVBoxLayout(header);
+        hl->setContentsMargins(16, 28, 16, 16);
+        name = new QLabel(header);
+        name->setObjectName(QStringLiteral("drawerName"));
+        name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+        id = new QLabel(header);
+        id->setObjectName(QStringLiteral("drawerId"));
+        hl->addWidget(name);
+        hl->addWidget(id);
+        lay->addWidget(header);
+        menuSlot = new QVBoxLayout;
+        lay->addLayout(menuSlot, 1);
+        hide();
+    }
+    void place() {
+        setGeometry(parentWidget()->rect());
+        panel->setGeometry(0, 0, qMin(300, width() * 4 / 5), height());
+    }
+    QWidget* panel;
+    QLabel* name;
+    QLabel* id;
+    QVBoxLayout* menuSlot;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!panel->geometry().contains(e->position().toPoint()))
+            hide();
+    }
+};
+
+} // namespace
+
+void HomePage::registerPage(const QString& item, PageFactory f) { routes().pages.insert(item, std::move(f)); }
+void HomePage::registerDialog(const QString& item, DialogOpener f) { routes().dialogs.insert(item, std::move(f)); }
+void HomePage::registerPlanTextPanel(PanelFactory f) { routes().panel = std::move(f); }
+bool HomePage::hasPage(const QString& item) { return routes().pages.contains(item); }
+
+const QStringList& HomePage::toolItems() {
+    static const QStringList items{QStringLiteral("时时彩二星缩水"), QStringLiteral("时时彩三星缩水"),
+                                   QStringLiteral("时时彩四星缩水"), QStringLiteral("时时彩五星缩水"),
+                                   QStringLiteral("追号计算器"),   QStringLiteral("倍投计算器"),
+                                   QStringLiteral("推波计算器"),   QStringLiteral("大底黄金分割"),
+                                   QStringLiteral("出号验证")};
+    return items;
+}
+
+const QStringList& HomePage::playTypeItems() {
+    static const QStringList items{QStringLiteral("定位胆"),   QStringLiteral("二星直选"), QStringLiteral("三星直选"),
+                                   QStringLiteral("四星直选"), QStringLiteral("五星直选"), QStringLiteral("二星混选"),
+                                   QStringLiteral("三星混选")};
+    return items;
+}
+
+HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {
+    setObjectName(QStringLiteral("homePage"));
+    // First use of the state objects, in their registration order.
+    LotteryProvider* lottery = _ctx->lottery();
+    _ctx->templates();
+    _ctx->plans();
+    _ctx->planners();
+
+    _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
+    _menu = new SideMenu(_ctx->settings().aiEnabled,
+                         [this](const QString& c, const QString& i) { _onMenuSelected(c, i); }, this);
+    _userBar = new UserBar(_ctx, [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); }, this);
+    _statusBar = new StatusBar(_ctx, false, this);
+    _mobileStatusBar = new StatusBar(_ctx, true, this);
+    _contentHost = new QWidget(this);
+    _contentHost->setObjectName(QStringLiteral("contentHost"));
+    _contentLayout = new QVBoxLayout(_contentHost);
+    _contentLayout->setContentsMargins(0, 0, 0, 0);
+    _panelHost = new QWidget(this);
+    _panelHost->setObjectName(QStringLiteral("planPanelHost"));
+    _panelLayout = new QVBoxLayout(_panelHost);
+    _panelLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_menu), static_cast<QWidget*>(_userBar),
+                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost})
+        w->hide();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    _drawer = new Drawer(this);
+    auto fillDrawer = [this] {
+        auto* d = static_cast<Drawer*>(_drawer);
+        const auto& user = _ctx->auth()->user();
+        d->name->setText(user ? user->nickname : QStringLiteral("未登录"));
+        d->id->setText(QStringLiteral("ID: ") + (user ? user->username : QString()));
+    };
+    connect(_ctx->auth(), &AuthProvider::changed, this, fillDrawer);
+    fillDrawer();
+    showContent();
+}
+
+HomePage::~HomePage() = default;
+
+int HomePage::workAreaHeightFor(WindowClass c, int windowHeight) {
+    if (c == WindowClass::Desktop)
+        return qBound(500, windowHeight - 200, 2000);
+    return qBound(400, windowHeight - 200, 1200);
+}
+
+int HomePage::workAreaHeight() const { return _workArea ? _workArea->height() : 0; }
+
+bool HomePage::needsPlanPanel() const { return playTypeItems().contains(_selectedItem) && routes().panel; }
+
+void HomePage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const WindowClass c = Responsive::classify(window()->width());
+    if (!_laidOut || c != _class)
+        relayout(c);
+    if (_workArea)
+        _workArea->setFixedHeight(workAreaHeightFor(_class, window()->height()));
+    _drawer->raise();
+    static_cast<Drawer*>(_drawer)->place();
+}
+
+void HomePage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!_laidOut)
+        relayout(Responsive::classify(window()->width()));
+    if (!_appeared) {
+        _appeared = true;
+        // After the first frame: nothing here may delay it.
+        QTimer::singleShot(0, this, &HomePage::firstAppearance);
+    }
+}
+
+QString HomePage::currentCodeOrDefault() const {
+    return _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType()).value_or(QStringLiteral("TXFFC"));
+}
+
+void HomePage::firstAppearance() {
+    LotteryProvider* lottery = _ctx->lottery();
+    PlanProvider* plans = _ctx->plans();
+    PlannerProvider* planners = _ctx->planners();
+    lottery->fetchLatestData();
+    lottery->fetchPlanners();
+    plans->setCurrentLotteryType(lottery->currentLotteryType());
+    plans->ensureCurrentLoaded();
+    planners->setFilter(currentCodeOrDefault(), kDefaultPlayType);
+    planners->startAutoRefresh();
+    // The receiver outlives this screen: draws keep being verified while the login page shows.
+    connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
+    const QString item = _ctx->preferences().getString(kLastItem).value_or(QString());
+    _ctx->preferences().getString(kLastCategory); // read back; nothing depends on it
+    if (!item.isEmpty()) {
+        _selectedItem = item;
+        if (playTypeItems().contains(item))
+            plans->setCurrentPlayType(item);
+        if (item == QLatin1String("我的收藏"))
+            planners->enterMyFavorites();
+        showContent();
+    }
+}
+
+void HomePage::_onMenuSelected(const QString& category, const QString& item) {
+    if (_drawer->isVisible())
+        _drawer->hide();
+    _selectedItem = item;
+    const bool tool = toolItems().contains(item);
+    if (!tool) {
+        _ctx->preferences().setString(kLastItem, item);
+        _ctx->preferences().setString(kLastCategory, category);
+    }
+    const auto code = _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType());
+    PlannerProvider* planners = _ctx->planners();
+    if (playTypeItems().contains(item)) {
+        _ctx->plans()->setCurrentPlayType(item);
+        if (code)
+            planners->setFilter(*code, item);
+    } else if (item == QLatin1String("我的收藏")) {
+        planners->enterMyFavorites();
+    } else if (item == QLatin1String("AI 智能出号")) {
+        planners->enterAiMode();
+    } else if (item == QLatin1String("精准计划推荐")) {
+        if (code)
+            planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
+    }
+    showContent();
+    if (tool) {
+        if (auto it = routes().dialogs.constFind(item); it != routes().dialogs.constEnd()) {
+            const DialogOpener open = *it;
+            QTimer::singleShot(0, this, [this, open] { open(this); });
+        }
+    }
+}
+
+void HomePage::_changeLotteryType(const QString& name) {
+    _ctx->lottery()->changeLotteryType(name);
+    _ctx->plans()->setCurrentLotteryType(name);
+    if (const auto code = _ctx->api()->nameToCode(name)) {
+        PlannerProvider* planners = _ctx->planners();
+        planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
+    }
+}
+
+void HomePage::openPlannerDetail(const Planner& planner) {
+    PlannerDetailDialog dialog(_ctx->planners(), planner, window());
+    dialog.exec();
+}
+
+void HomePage::planPublished() {
+    // The plan store notifies on submit; panels listening to it recompute their text.
+}
+
+bool HomePage::drawerOpen() const { return _drawer->isVisible(); }
+
+void HomePage::openDrawer() {
+    static_cast<Drawer*>(_drawer)->place();
+    _drawer->raise();
+    _drawer->show();
+}
+
+void HomePage::showContent() {
+    if (_page) {
+        _contentLayout->removeWidget(_page);
+        _page->deleteLater();
+    }
+    const auto it = routes().pages.constFind(_selectedItem);
+    if (it != routes().pages.constEnd())
+        _page = (*it)(this);
+    else if (_selectedItem == QLatin1String("我的收藏"))
+        _page = buildFavoritesContent();
+    else
+        _page = buildDefaultContent();
+    _contentLayout->addWidget(_page);
+    _menu->setSelectedItem(_selectedItem);
+
+    const bool panel = needsPlanPanel();
+    if (panel && !_panel) {
+        _panel = routes().panel(this);
+        _panelLayout->addWidget(_panel);
+    } else if (!panel && _panel) {
+        _panel->deleteLater();
+    }
+    // Only the plan panel changes the arrangement; other switches swap the page alone.
+    if (_laidOut && panel != _panelHost->isVisibleTo(this))
+        relayout(_class);
+    Q_EMIT contentChanged(_selectedItem);
+}
+
+QWidget* HomePage::buildPlayTypeTabs() {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("playTypeTabs"));
+    auto* lay = new FlowLayout(row);
+    lay->setContentsMargins(8, 8, 8, 8);
+    PlannerProvider* planners = _ctx->planners();
+    const QString current = planners->playType().value_or(kDefaultPlayType);
+    const QStringList tabs{QStringLiteral("二星直选"), QStringLiteral("三星直选"), QStringLiteral("四星直选"),
+                           QStringLiteral("五星直选"), QStringLiteral("二星混选"), QStringLiteral("三星混选"),
+                           QStringLiteral("定位胆")};
+    QList<QPushButton*> buttons;
+    for (const QString& t : tabs) {
+        auto* b = new QPushButton(t, row);
+        b->setObjectName(QStringLiteral("tab:") + t);
+        b->setCursor(Qt::PointingHandCursor);
+        buttons << b;
+        lay->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, t] {
+            if (const auto code = _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType()))
+                _ctx->planners()->setFilter(*code, t);
+        });
+    }
+    auto* more = new QPushButton(QStringLiteral("更多开发中..."), row);
+    more->setObjectName(QStringLiteral("tab:more"));
+    more->setEnabled(false);
+    more->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 4px 12px; }")
+                            .arg(Theme::pageBackground.name(), Theme::border.name()));
+    lay->addWidget(more);
+    auto restyle = [buttons, planners] {
+        const QString sel = planners->playType().value_or(kDefaultPlayType);
+        for (QPushButton* b : buttons) {
+            const bool on = b->text() == sel;
+            b->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 4px 12px; }")
+                                      .arg(Theme::accent.name())
+                                : QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 12px; padding: 4px 12px; }")
+                                      .arg(Theme::divider.name()));
+        }
+    };
+    restyle();
+    connect(planners, &PlannerProvider::changed, row, restyle);
+    Q_UNUSED(current);
+    return row;
+}
+
+QWidget* HomePage::buildDefaultContent() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("plannerPage"));
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(buildPlayTypeTabs());
+    lay->addWidget(rule(false, page));
+
+    auto* tools = new QHBoxLayout;
+    tools->setContentsMargins(8, 8, 8, 0);
+    auto* free = new QPushButton(QStringLiteral("免费计划"), page);
+    free->setObjectName(QStringLiteral("freePlans"));
+    free->setProperty("role", QStringLiteral("primary"));
+    auto* search = new QLineEdit(page);
+    search->setObjectName(QStringLiteral("plannerSearch"));
+    search->setPlaceholderText(QStringLiteral("输入计划师名称搜索"));
+    search->setAccessibleName(QStringLiteral("输入计划师名称搜索"));
+    search->setText(_nameQuery);
+    auto* go = new QPushButton(QStringLiteral("搜索"), page);
+    go->setObjectName(QStringLiteral("plannerSearchGo"));
+    go->setProperty("role", QStringLiteral("secondary"));
+    tools->addWidget(free);
+    tools->addWidget(search, 1);
+    tools->addWidget(go);
+    lay->addLayout(tools);
+
+    auto* grid = new PlannerGrid(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }, page);
+    grid->setNameFilter(_nameQuery);
+    lay->addWidget(grid, 1);
+    // Search filters the grid by planner name; "免费计划" clears it and shows every planner.
+    auto apply = [this, search, grid] {
+        _nameQuery = search->text().trimmed();
+        grid->setNameFilter(_nameQuery);
+    };
+    connect(go, &QPushButton::clicked, grid, apply);
+    connect(search, &QLineEdit::returnPressed, grid, apply);
+    connect(free, &QPushButton::clicked, grid, [this, search, grid] {
+        search->clear();
+        _nameQuery.clear();
+        grid->setNameFilter(QString());
+        PlannerProvider* planners = _ctx->planners();
+        if (planners->showOnlySubscribed())
+            planners->toggleShowOnlySubscribed();
+    });
+    return page;
+}
+
+QWidget* HomePage::buildFavoritesContent() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("favoritesPage"));
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* band = new QWidget(page);
+    band->setObjectName(QStringLiteral("favoritesHeader"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("QWidget#favoritesHeader { background: #FFF8E1; }"));
+    auto* bl = new QHBoxLayout(band);
+    bl->setContentsMargins(12, 10, 12, 10);
+    auto* star = new QLabel(band);
+    star->setPixmap(Icon::pixmap(QStringLiteral("star"), Theme::amber, 24));
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("我的收藏"), band);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    auto* sub = new QLabel(QStringLiteral("聚合显示已订阅的所有计划师（跨彩种、跨玩法）"), band);
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    texts->addWidget(title);
+    texts->addWidget(sub);
+    auto* refresh = new QPushButton(QStringLiteral("刷新"), band);
+    refresh->setObjectName(QStringLiteral("favoritesRefresh"));
+    refresh->setFlat(true);
+    refresh->setIcon(Icon::make(QStringLiteral("refresh"), Theme::amber, 18));
+    connect(refresh, &QPushButton::clicked, _ctx->planners(), &PlannerProvider::refresh);
+    bl->addWidget(star);
+    bl->addLayout(texts, 1);
+    bl->addWidget(refresh);
+    lay->addWidget(band);
+    lay->addWidget(rule(false, page));
+    lay->addWidget(new PlannerGrid(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }, page), 1);
+    return page;
+}
+
+void HomePage::relayout(WindowClass c) {
+    _class = c;
+    _laidOut = true;
+    // Park the long-lived bands, then drop the old arrangement.
+    for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_menu), static_cast<QWidget*>(_userBar),
+                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost}) {
+        w->hide();
+        w->setParent(this);
+    }
+    auto* d = static_cast<Drawer*>(_drawer);
+    if (_container) {
+        _container->hide();
+        _container->deleteLater();
+    }
+    _workArea = nullptr;
+    _contentScroll = nullptr;
+
+    _container = new QWidget(this);
+    _container->setObjectName(QStringLiteral("homeLayout"));
+    layout()->addWidget(_container);
+    auto* outer = new QVBoxLayout(_container);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    const bool panel = needsPlanPanel();
+    if (c == WindowClass::Mobile) {
+        auto* appBar = new QWidget(_container);
+        appBar->setObjectName(QStringLiteral("appBar"));
+        appBar->setAttribute(Qt::WA_StyledBackground);
+        appBar->setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; } QLabel { color: white; font-weight: bold; }"
+                                                 " QToolButton { background: transparent; border: none; } QToolButton:hover { background: rgba(255,255,255,40); }")
+                                  .arg(Theme::accent.name()));
+        auto* al = new QHBoxLayout(appBar);
+        al->setContentsMargins(4, 4, 4, 4);
+        auto* menuButton = new IconButton(QStringLiteral("menu"), QStringLiteral("菜单"), Qt::white, 24, appBar);
+        menuButton->setObjectName(QStringLiteral("drawerButton"));
+        connect(menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
+        auto* title = new QLabel(QStringLiteral("Orvane人工计划验证软件"), appBar);
+        auto* logout = new IconButton(QStringLiteral("logout"), QStringLiteral("退出"), Qt::white, 24, appBar);
+        logout->setObjectName(QStringLiteral("appBarLogout"));
+        connect(logout, &QToolButton::clicked, this, [this] { _ctx->auth()->logout(); });
+        al->addWidget(menuButton);
+        al->addWidget(title, 1);
+        al->addWidget(logout);
+        outer->addWidget(appBar);
+
+        auto* scroll = new QScrollArea(_container);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* page = new QWidget;
+        auto* pl = new QVBoxLayout(page);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(0);
+        pl->addWidget(_header);
+        _contentHost->setAttribute(Qt::WA_StyledBackground);
+        _contentHost->setStyleSheet(QStringLiteral("QWidget#contentHost { background: white; }"));
+        pl->addWidget(_contentHost, 1);
+        if (panel) {
+            _panelHost->setFixedHeight(400);
+            pl->addWidget(_panelHost);
+        }
+        pl->addWidget(_mobileStatusBar);
+        scroll->setWidget(page);
+        outer->addWidget(scroll, 1);
+        d->menuSlot->addWidget(_menu);
+        _menu->setFixedWidth(QWIDGETSIZE_MAX);
+        _menu->setMinimumWidth(0);
+        _menu->setMaximumWidth(QWIDGETSIZE_MAX);
+        for (QWidget* w : {static_cast<QWidget*>(_header), _contentHost, static_cast<QWidget*>(_mobileStatusBar),
+                           static_cast<QWidget*>(_menu)})
+            w->show();
+        _panelHost->setVisible(panel);
+    } else {
+        const bool desktop = c == WindowClass::Desktop;
+        d->hide();
+        auto* scroll = new QScrollArea(_container);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* page = new QWidget;
+        auto* pl = new QVBoxLayout(page);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(0);
+        pl->addWidget(_header);
+        pl->addWidget(_userBar);
+        _workArea = new QWidget(page);
+        _workArea->setObjectName(QStringLiteral("workArea"));
+        _workArea->setFixedHeight(workAreaHeightFor(c, window()->height()));
+        auto* wl = new QHBoxLayout(_workArea);
+        wl->setContentsMargins(0, 0, 0, 0);
+        wl->setSpacing(0);
+        _menu->setFixedWidth(desktop ? 180 : 160);
+        wl->addWidget(_menu);
+        wl->addWidget(rule(true, _workArea));
+        _contentScroll = new QScrollArea(_workArea);
+        _contentScroll->setObjectName(QStringLiteral("contentScroll"));
+        _contentScroll->setWidgetResizable(true);
+        _contentScroll->setFrameShape(QFrame::NoFrame);
+        _contentHost->setStyleSheet(QString());
+        _contentScroll->setWidget(_contentHost);
+        if (desktop && panel) {
+            wl->addWidget(_contentScroll, 3);
+            wl->addWidget(rule(true, _workArea));
+            _panelHost->setMinimumHeight(0);
+            _panelHost->setMaximumHeight(QWIDGETSIZE_MAX);
+            wl->addWidget(_panelHost, 4);
+        } else {
+            wl->addWidget(_contentScroll, 1);
+        }
+        pl->addWidget(_workArea);
+        if (!desktop && panel) {
+            _panelHost->setFixedHeight(400);
+            pl->addWidget(_panelHost);
+        }
+        pl->addWidget(_statusBar);
+        pl->addStretch(1);
+        scroll->setWidget(page);
+        outer->addWidget(scroll, 1);
+        for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_userBar), static_cast<QWidget*>(_menu),
+                           _contentHost, static_cast<QWidget*>(_statusBar)})
+            w->show();
+        _panelHost->setVisible(panel);
+    }
+    _container->show();
+    _drawer->raise();
+}

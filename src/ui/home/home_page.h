@@ -1,0 +1,96 @@
+#pragma once
+#include "app/responsive.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class AppContext;
+class LotteryHeader;
+class SideMenu;
+class UserBar;
+class StatusBar;
+class QScrollArea;
+class QVBoxLayout;
+class QLineEdit;
+struct Planner;
+
+// The main screen: bands by window class, the side menu, and the central content chosen by
+// the selected menu item. The one place where the state objects of the features are wired.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget*(HomePage* home)>;
+    using DialogOpener = std::function<void(HomePage* home)>;
+    using PanelFactory = std::function<QWidget*(HomePage* home)>;
+
+    // The routing table: features register their pages and dialogs by menu item.
+    static void registerPage(const QString& item, PageFactory f);
+    static void registerDialog(const QString& item, DialogOpener f);
+    // The plan text panel shown beside/below the plan pages.
+    static void registerPlanTextPanel(PanelFactory f);
+    static bool hasPage(const QString& item);
+
+    static const QStringList& toolItems();
+    static const QStringList& playTypeItems();
+
+    explicit HomePage(AppContext* ctx, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    AppContext* context() const { return _ctx; }
+    const QString& selectedItem() const { return _selectedItem; }
+    Responsive::WindowClass windowClass() const { return _class; }
+    int workAreaHeight() const;
+    static int workAreaHeightFor(Responsive::WindowClass c, int windowHeight);
+    QWidget* contentPage() const { return _page; }
+    SideMenu* menu() const { return _menu; }
+    bool drawerOpen() const;
+    void openDrawer();
+
+    void _onMenuSelected(const QString& category, const QString& item);
+    void _changeLotteryType(const QString& name);
+    void openPlannerDetail(const Planner& planner);
+    // Plan pages call this after publishing: the plan text is recomputed.
+    void planPublished();
+
+Q_SIGNALS:
+    void contentChanged(const QString& item);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void firstAppearance();
+    void relayout(Responsive::WindowClass c);
+    void showContent();
+    QWidget* buildDefaultContent();
+    QWidget* buildFavoritesContent();
+    QWidget* buildPlayTypeTabs();
+    QString currentCodeOrDefault() const;
+    bool needsPlanPanel() const;
+
+    AppContext* _ctx;
+    QString _selectedItem;
+    Responsive::WindowClass _class = Responsive::WindowClass::Desktop;
+    bool _laidOut = false;
+    bool _appeared = false;
+
+    LotteryHeader* _header;
+    SideMenu* _menu;
+    UserBar* _userBar;
+    StatusBar* _statusBar;
+    StatusBar* _mobileStatusBar;
+    QWidget* _contentHost;       // holds the current page
+    QVBoxLayout* _contentLayout;
+    QPointer<QWidget> _page;
+    QWidget* _panelHost;         // plan text panel slot
+    QVBoxLayout* _panelLayout;
+    QPointer<QWidget> _panel;
+    QWidget* _container = nullptr; // the current layout's tree
+    QWidget* _workArea = nullptr;
+    QScrollArea* _contentScroll = nullptr;
+    QWidget* _drawer = nullptr;
+    QString _nameQuery;
+};

@@ -1,0 +1,207 @@
+#include "home/side_menu.h"
+
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// One menu row; paints its own highlight so the fade is one property.
+class MenuRow : public QAbstractButton {
+public:
+    MenuRow(const QString& text, const QString& icon, bool radio, int indent, QWidget* parent)
+        : QAbstractButton(parent), _icon(icon), _radio(radio), _indent(indent) {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(radio ? 38 : 44);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(text);
+    }
+    void setHighlight(qreal alpha) {
+        _alpha = alpha;
+        update();
+    }
+    void setSelectedState(bool s) {
+        _selected = s;
+        update();
+    }
+    bool selectedState() const { return _selected; }
+    qreal highlight() const { return _alpha; }
+    QSize sizeHint() const override { return {160, minimumHeight()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_alpha > 0) {
+            QColor bg = Theme::accent;
+            bg.setAlphaF(0.10 * _alpha); // #D32F2F at 10 %
+            p.fillRect(rect(), bg);
+        }
+        int x = _indent;
+        const int cy = height() / 2;
+        if (_radio) {
+            const QRectF mark(x, cy - 8, 16, 16);
+            p.setPen(QPen(_selected ? Theme::accent : Theme::muted, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(mark.adjusted(1, 1, -1, -1));
+            if (_selected) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(Theme::accent);
+                p.drawEllipse(mark.adjusted(4.5, 4.5, -4.5, -4.5));
+            }
+            x += 24;
+        } else if (!_icon.isEmpty()) {
+            p.drawPixmap(x, cy - 10, Icon::pixmap(_icon, Theme::accent, 20, devicePixelRatioF()));
+            x += 28;
+        }
+        QFont f = font();
+        f.setWeight(_selected || !_radio ? QFont::DemiBold : QFont::Normal);
+        p.setFont(f);
+        p.setPen(_selected ? Theme::accent : (_radio ? QColor(Qt::black) : Theme::textPrimary));
+        p.drawText(QRect(x, 0, width() - x - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(text(), Qt::ElideRight, width() - x - 8));
+    }
+
+private:
+    QString _icon;
+    bool _radio;
+    int _indent;
+    bool _selected = false;
+    qreal _alpha = 0;
+};
+
+} // namespace
+
+QList<MenuCategory> SideMenu::categories(bool aiEnabled) {
+    QStringList planners{QStringLiteral("精准计划推荐"), QStringLiteral("我的收藏")};
+    if (aiEnabled)
+        planners << QStringLiteral("AI 智能出号");
+    return {
+        {QStringLiteral("直选号码验证"), QStringLiteral("check_circle"),
+         {QStringLiteral("定位胆"), QStringLiteral("二星直选"), QStringLiteral("三星直选"), QStringLiteral("四星直选"),
+          QStringLiteral("五星直选")}},
+        {QStringLiteral("混选号码验证"), QStringLiteral("shuffle"), {QStringLiteral("二星混选"), QStringLiteral("三星混选")}},
+        {QStringLiteral("计划模板设置"), QStringLiteral("settings"), {}},
+        {QStringLiteral("人工计划平台"), QStringLiteral("people"), planners},
+        {QStringLiteral("走势图分析"), QStringLiteral("show_chart"),
+         {QStringLiteral("一星走势图"), QStringLiteral("二星走势图"), QStringLiteral("三星走势图"),
+          QStringLiteral("四星走势图"), QStringLiteral("五星走势图"), QStringLiteral("综合走势图")}},
+        {QStringLiteral("工具"), QStringLiteral("build"),
+         {QStringLiteral("追号计算器"), QStringLiteral("倍投计算器"), QStringLiteral("推波计算器"),
+          QStringLiteral("大底黄金分割"), QStringLiteral("出号验证"), QStringLiteral("时时彩二星缩水"),
+          QStringLiteral("时时彩三星缩水"), QStringLiteral("时时彩四星缩水"), QStringLiteral("时时彩五星缩水")}},
+    };
+}
+
+SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
+    : QScrollArea(parent), _categories(categories(aiEnabled)), _onSelected(std::move(onSelected)) {
+    setObjectName(QStringLiteral("sideMenu"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("sideMenuContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("QWidget#sideMenuContent { background: white; }"));
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 4, 0, 4);
+    lay->setSpacing(0);
+
+    for (const MenuCategory& cat : std::as_const(_categories)) {
+        if (cat.items.isEmpty()) {
+            auto* row = new MenuRow(cat.title, cat.icon, false, 12, content);
+            row->setObjectName(QStringLiteral("menu:") + cat.title);
+            const QString title = cat.title;
+            connect(row, &QAbstractButton::clicked, this, [this, title] { select(title, title); });
+            _rows.insert(cat.title, row);
+            lay->addWidget(row);
+            continue;
+        }
+        auto* header = new QToolButton(content);
+        header->setObjectName(QStringLiteral("section:") + cat.title);
+        header->setText(cat.title);
+        header->setIcon(Icon::make(cat.icon, Theme::accent, 20));
+        header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        header->setMinimumHeight(44);
+        header->setCursor(Qt::PointingHandCursor);
+        header->setCheckable(true);
+        header->setChecked(true);
+        header->setStyleSheet(QStringLiteral("QToolButton { border: none; text-align: left; padding-left: 10px;"
+                                             " font-weight: 600; color: %1; background: transparent; }")
+                                  .arg(Theme::textPrimary.name()));
+        lay->addWidget(header);
+        auto* section = new QWidget(content);
+        auto* sLay = new QVBoxLayout(section);
+        sLay->setContentsMargins(0, 0, 0, 0);
+        sLay->setSpacing(0);
+        for (const QString& item : cat.items) {
+            auto* row = new MenuRow(item, QString(), true, 22, section);
+            row->setObjectName(QStringLiteral("menu:") + item);
+            const QString title = cat.title;
+            connect(row, &QAbstractButton::clicked, this, [this, title, item] { select(title, item); });
+            _rows.insert(item, row);
+            sLay->addWidget(row);
+        }
+        _sections.insert(cat.title, section);
+        lay->addWidget(section);
+        connect(header, &QToolButton::toggled, section, &QWidget::setVisible);
+    }
+    lay->addStretch(1);
+    setWidget(content);
+}
+
+void SideMenu::setExpanded(const QString& category, bool expanded) {
+    if (auto* header = widget()->findChild<QToolButton*>(QStringLiteral("section:") + category))
+        header->setChecked(expanded);
+}
+
+bool SideMenu::isExpanded(const QString& category) const {
+    const QWidget* s = _sections.value(category);
+    return s && !s->isHidden();
+}
+
+void SideMenu::select(const QString& category, const QString& item) {
+    setSelectedItem(item);
+    if (_onSelected)
+        _onSelected(category, item);
+}
+
+void SideMenu::setSelectedItem(const QString& item) {
+    if (item == _selected)
+        return;
+    _selected = item;
+    restyle();
+}
+
+void SideMenu::restyle() {
+    for (auto it = _rows.begin(); it != _rows.end(); ++it) {
+        auto* row = static_cast<MenuRow*>(it.value());
+        const bool sel = it.key() == _selected;
+        if (sel == row->selectedState())
+            continue;
+        row->setSelectedState(sel);
+        QVariantAnimation*& fade = _fades[it.key()];
+        if (!fade) {
+            fade = new QVariantAnimation(row);
+            fade->setDuration(Theme::transitionMs);
+            connect(fade, &QVariantAnimation::valueChanged, row, [row](const QVariant& v) { row->setHighlight(v.toReal()); });
+        }
+        fade->stop();
+        if (sel && row->isVisible()) {
+            fade->setStartValue(row->highlight());
+            fade->setEndValue(1.0);
+            fade->start();
+        } else {
+            row->setHighlight(sel ? 1.0 : 0.0);
+        }
+    }
+}

@@ -1,0 +1,414 @@
+#include "planners/planner_detail_dialog.h"
+
+#include "components/icon_button.h"
+#include "components/snackbar.h"
+#include "components/spinner.h"
+#include "planners/planner_grid.h"
+#include "planners/planner_provider.h"
+#include "planners/planner_service.h"
+#include "platform/clipboard.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* chip(const QString& text, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px; padding: 1px 6px; font-size: 12px;")
+                         .arg(color.name()));
+    return l;
+}
+
+QColor statusColor(const PlannerEmission& e) {
+    if (e.status == QLatin1String("inProgress"))
+        return e.currentPeriodIndex > 1 ? Theme::amber : Theme::accent;
+    if (e.status == QLatin1String("win"))
+        return Theme::accent;
+    return Theme::successDark;
+}
+
+QString positionsText(const QList<QList<int>>& positions) {
+    QStringList combos;
+    for (const auto& c : positions) {
+        QString s;
+        for (int p : c)
+            s += PlannerText::positionName(p);
+        combos << s;
+    }
+    return combos.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner planner, QWidget* parent)
+    : QDialog(parent), _provider(provider), _planner(std::move(planner)), _root(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("plannerDetail"));
+    setWindowTitle(_planner.name);
+    setModal(true);
+    const QSize avail = parent ? parent->window()->size() : QSize(720, 640);
+    resize(qMin(720, qMax(360, avail.width() - 40)), qMin(640, qMax(400, avail.height() - 40)));
+    setMaximumSize(720, 640);
+    _root->setContentsMargins(0, 0, 0, 0);
+    _root->setSpacing(0);
+
+    _bodyScroll = new QScrollArea(this);
+    _bodyScroll->setWidgetResizable(true);
+    _bodyScroll->setFrameShape(QFrame::NoFrame);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("detailBottom"));
+    auto* bottomLay = new QHBoxLayout(bottom);
+    bottomLay->setContentsMargins(16, 8, 16, 12);
+    _description = new QLabel(bottom);
+    _description->setWordWrap(true);
+    _description->setMaximumHeight(QFontMetrics(font()).lineSpacing() * 2 + 4);
+    _description->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    _subscribe = new QPushButton(bottom);
+    _subscribe->setObjectName(QStringLiteral("detailSubscribe"));
+    _subscribe->setCursor(Qt::PointingHandCursor);
+    connect(_subscribe, &QPushButton::clicked, this, [this] {
+        const Planner p = shown();
+        if (p.isSubscribed)
+            _provider->unsubscribe(p.id);
+        else
+            _provider->subscribe(p.id);
+    });
+    bottomLay->addWidget(_description, 1);
+    bottomLay->addWidget(_subscribe);
+
+    _root->addWidget(new QWidget(this)); // header slot
+    _root->addWidget(new QWidget(this)); // stats slot
+    _root->addWidget(_bodyScroll, 1);
+    _root->addWidget(bottom);
+    connect(_provider, &PlannerProvider::changed, this, &PlannerDetailDialog::redrawChrome);
+    redraw();
+    _loadHistory();
+}
+
+Planner PlannerDetailDialog::shown() const {
+    if (auto p = _provider->plannerById(_planner.id))
+        return *p;
+    return _planner;
+}
+
+void PlannerDetailDialog::_loadHistory() {
+    _loading = true;
+    _error.reset();
+    redraw();
+    const quint64 serial = ++_loadSerial;
+    const QString code = _provider->isMyFavorites() || _provider->isAiMode() ? QString()
+                                                                             : _provider->lotteryCode().value_or(QString());
+    // Bound to this dialog: a load that completes after it closed is dropped.
+    _provider->service()->emissions(_planner.id, code, this, [this, serial](const Result<EmissionsResult>& r) {
+        if (serial != _loadSerial)
+            return;
+        if (r) {
+            _emissions = r.value().data;
+            _todayStats = r.value().todayStats;
+        } else {
+            _error = r.failure().message;
+        }
+        _loading = false;
+        redraw();
+    });
+}
+
+std::optional<PlannerEmission> PlannerDetailDialog::currentOf(const QList<PlannerEmission>& list) {
+    for (const PlannerEmission& e : list)
+        if (e.status == QLatin1String("inProgress"))
+            return e;
+    return std::nullopt;
+}
+
+QList<PlannerEmission> PlannerDetailDialog::historyOf(const QList<PlannerEmission>& list) {
+    QList<PlannerEmission> out;
+    bool currentTaken = false;
+    for (const PlannerEmission& e : list) {
+        if (!currentTaken && e.status == QLatin1String("inProgress")) {
+            currentTaken = true;
+            continue;
+        }
+        out << e;
+    }
+    return out;
+}
+
+void PlannerDetailDialog::redrawChrome() {
+    const Planner p = shown();
+    QWidget* header = buildHeader(p);
+    QLayoutItem* old = _root->replaceWidget(_root->itemAt(0)->widget(), header);
+    if (old) {
+        old->widget()->deleteLater();
+        delete old;
+    }
+    _description->setText(p.description);
+    _description->setVisible(!p.description.isEmpty());
+    if (p.isSubscribed) {
+        _subscribe->setText(QStringLiteral("取消订阅"));
+        _subscribe->setIcon(Icon::make(QStringLiteral("star"), Theme::amber));
+        _subscribe->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 6px 14px; }")
+                                      .arg(Theme::divider.name(), Theme::textPrimary.name()));
+    } else {
+        _subscribe->setText(QStringLiteral("订阅"));
+        _subscribe->setIcon(Icon::make(QStringLiteral("star_border"), Qt::white));
+        _subscribe->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 14px; }")
+                                      .arg(Theme::accent.name()));
+    }
+}
+
+void PlannerDetailDialog::redraw() {
+    redrawChrome();
+    QWidget* stats = buildStats();
+    QLayoutItem* old = _root->replaceWidget(_root->itemAt(1)->widget(), stats);
+    if (old) {
+        old->widget()->deleteLater();
+        delete old;
+    }
+    _bodyScroll->setWidget(buildBody()); // the old body is deleted by the scroll area
+}
+
+QWidget* PlannerDetailDialog::buildHeader(const Planner& p) {
+    const QColor color = plannerStateColor(p.colorState);
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("detailHeader"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("QWidget#detailHeader { background: %1; } QLabel { color: white; }").arg(color.name()));
+    auto* lay = new QHBoxLayout(w);
+    lay->setContentsMargins(16, 12, 8, 12);
+    auto* avatar = new QLabel(p.name.isEmpty() ? QStringLiteral("?") : p.name.left(1), w);
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("background: white; color: %1; border-radius: 20px; font-weight: bold; font-size: 18px;")
+                              .arg(color.name()));
+    auto* texts = new QVBoxLayout;
+    auto* name = new QLabel(p.name, w);
+    name->setObjectName(QStringLiteral("detailName"));
+    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    auto* sub = new QLabel(p.playType + QStringLiteral(" · ") + QString::number(p.totalPeriods) + QStringLiteral(" 期计划"), w);
+    sub->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
+    texts->addWidget(name);
+    texts->addWidget(sub);
+    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 22, w);
+    close->setObjectName(QStringLiteral("detailClose"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    lay->addWidget(avatar);
+    lay->addSpacing(8);
+    lay->addLayout(texts, 1);
+    lay->addWidget(close, 0, Qt::AlignTop);
+    return w;
+}
+
+QWidget* PlannerDetailDialog::buildStats() {
+    auto* w = new QWidget(this);
+    w->setObjectName(QStringLiteral("detailStats"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("QWidget#detailStats { background: %1; }").arg(Theme::pageBackground.name()));
+    auto* lay = new QHBoxLayout(w);
+    lay->setContentsMargins(8, 8, 8, 8);
+    const std::optional<TodayStats>& t = _todayStats;
+    auto value = [&](qint64 v) { return t ? QString::number(v) : QStringLiteral("—"); };
+    const bool streakHit = t && t->currentStreakIsHit;
+    struct Block {
+        QString label, value;
+        QColor color;
+    };
+    const Block blocks[] = {
+        {QStringLiteral("今日计划期数"), value(t ? t->todayEmit : 0), Qt::black},
+        {QStringLiteral("今日中奖期数"), value(t ? t->todayHit : 0), Theme::accent},
+        {QStringLiteral("准确率"), t ? QString::number(t->hitRate * 100.0, 'f', 1) + QLatin1Char('%') : QStringLiteral("—"),
+         Theme::accent},
+        {streakHit ? QStringLiteral("当前连中") : QStringLiteral("当前连挂"), value(t ? t->currentStreak : 0),
+         streakHit ? Theme::accent : Theme::successDark},
+        {QStringLiteral("今日最大连中"), value(t ? t->todayMaxHitStreak : 0), Theme::accent},
+        {QStringLiteral("今日最大连挂"), value(t ? t->todayMaxMissStreak : 0), Theme::successDark},
+    };
+    for (const Block& b : blocks) {
+        auto* col = new QVBoxLayout;
+        auto* label = new QLabel(b.label, w);
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::muted.name()));
+        auto* val = new QLabel(b.value, w);
+        val->setObjectName(QStringLiteral("stat:") + b.label);
+        val->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(b.color.name()));
+        col->addWidget(label, 0, Qt::AlignHCenter);
+        col->addWidget(val, 0, Qt::AlignHCenter);
+        lay->addLayout(col, 1);
+    }
+    return w;
+}
+
+QWidget* PlannerDetailDialog::buildBody() {
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(16, 12, 16, 12);
+    lay->setSpacing(8);
+    if (_loading) {
+        lay->addStretch(1);
+        lay->addWidget(new Spinner(28, Theme::accent, w), 0, Qt::AlignHCenter);
+        lay->addStretch(1);
+        return w;
+    }
+    if (_error) {
+        auto* err = new QLabel(*_error, w);
+        err->setObjectName(QStringLiteral("detailError"));
+        err->setWordWrap(true);
+        err->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+        auto* retry = new QPushButton(QStringLiteral("重试"), w);
+        retry->setObjectName(QStringLiteral("detailRetry"));
+        retry->setFlat(true);
+        connect(retry, &QPushButton::clicked, this, &PlannerDetailDialog::_loadHistory);
+        lay->addWidget(err);
+        lay->addWidget(retry, 0, Qt::AlignLeft);
+        lay->addStretch(1);
+        return w;
+    }
+    if (_emissions.isEmpty()) {
+        auto* none = new QLabel(QStringLiteral("暂无出号记录\n等下一期开奖后会自动产生"), w);
+        none->setObjectName(QStringLiteral("detailNone"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+        lay->addStretch(1);
+        lay->addWidget(none);
+        lay->addStretch(1);
+        return w;
+    }
+    const auto current = currentOf(_emissions);
+    lay->addWidget(current ? buildCurrentBox(*current) : buildIdleBox(shown()));
+    auto* heading = new QLabel(QStringLiteral("历史出号"), w);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    lay->addWidget(heading);
+    for (const PlannerEmission& e : historyOf(_emissions))
+        lay->addWidget(buildHistoryRow(e));
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* PlannerDetailDialog::buildIdleBox(const Planner& p) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("idleBox"));
+    auto* lay = new QHBoxLayout(box);
+    const bool offline = p.colorState == PlannerColorState::gray;
+    auto* icon = new QLabel(box);
+    icon->setPixmap(Icon::pixmap(offline ? QStringLiteral("dark_mode") : QStringLiteral("hourglass_empty"), Theme::muted, 28));
+    auto* text = new QLabel(offline ? QStringLiteral("该计划师暂时离线 / 休息中\n等待下次出号")
+                                    : QStringLiteral("上一期已结束\n等待下次出号"),
+                            box);
+    text->setObjectName(QStringLiteral("idleText"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    lay->addStretch(1);
+    lay->addWidget(icon);
+    lay->addWidget(text);
+    lay->addStretch(1);
+    return box;
+}
+
+QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
+    const QColor color = statusColor(e);
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("currentBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#currentBox { border: 2px solid %1; border-radius: 8px; background: white; }").arg(color.name()));
+    auto* lay = new QVBoxLayout(box);
+    auto* top = new QHBoxLayout;
+    auto* range = new QLabel(PlannerText::shortIssue(e.startIssue) + QStringLiteral(" ~ ") + PlannerText::shortIssue(e.endIssue) +
+                                 QStringLiteral(" 期"),
+                             box);
+    range->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+    QString chipText;
+    if (e.status == QLatin1String("inProgress"))
+        chipText = QStringLiteral("进行中(") + QString::number(e.currentPeriodIndex) + QLatin1Char(')');
+    else if (e.isWin())
+        chipText = QStringLiteral("中(") + QString::number(e.winAtPeriod) + QLatin1Char(')');
+    else
+        chipText = QStringLiteral("挂(") + QString::number(e.totalPeriods) + QLatin1Char(')');
+    auto* statusChip = chip(chipText, color, box);
+    statusChip->setObjectName(QStringLiteral("currentChip"));
+    auto* bets = new QLabel(QString::number(e.totalBets) + QStringLiteral(" 注"), box);
+    bets->setStyleSheet(QStringLiteral("border: none;"));
+    top->addWidget(range);
+    top->addWidget(statusChip);
+    top->addStretch(1);
+    top->addWidget(bets);
+    lay->addLayout(top);
+    if (!e.positions.isEmpty()) {
+        auto* pos = new QLabel(QStringLiteral("位置：") + positionsText(e.positions), box);
+        pos->setObjectName(QStringLiteral("currentPositions"));
+        pos->setStyleSheet(QStringLiteral("border: none;"));
+        lay->addWidget(pos);
+    }
+    const QStringList lines = PlannerText::positionDigitLines(e.numbers);
+    const bool digitForm = !e.numbers.isEmpty() && e.numbers.first().contains(QLatin1Char(':'));
+    auto* numbers = new QLabel(box);
+    numbers->setObjectName(QStringLiteral("currentNumbers"));
+    numbers->setWordWrap(true);
+    numbers->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    numbers->setStyleSheet(QStringLiteral("border: none;"));
+    if (digitForm) {
+        numbers->setText(lines.join(QLatin1Char('\n')));
+    } else {
+        numbers->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        if (e.numbers.size() > kMaxShown) {
+            auto* notice = new QLabel(QStringLiteral("号码池过大（") + QString::number(e.numbers.size()) +
+                                          QStringLiteral(" 个），仅显示前 ") + QString::number(kMaxShown) +
+                                          QStringLiteral(" 个；点「复制」按钮可复制全部到剪贴板"),
+                                      box);
+            notice->setObjectName(QStringLiteral("oversizeNotice"));
+            notice->setWordWrap(true);
+            notice->setStyleSheet(QStringLiteral("color: %1; border: none; font-size: 12px;").arg(Theme::amber.name()));
+            lay->addWidget(notice);
+            numbers->setText(e.numbers.mid(0, kMaxShown).join(QLatin1Char(' ')) + QStringLiteral(" ..."));
+        } else {
+            numbers->setText(e.numbers.join(QLatin1Char(' ')));
+        }
+    }
+    lay->addWidget(numbers);
+    auto* copy = new QPushButton(QStringLiteral("复制"), box);
+    copy->setObjectName(QStringLiteral("copyNumbers"));
+    copy->setFlat(true);
+    copy->setIcon(Icon::make(QStringLiteral("content_copy"), Theme::accent, 18));
+    const QString copyText = PlannerText::copyText(e.numbers);
+    connect(copy, &QPushButton::clicked, this, [this, copyText] {
+        Clipboard::setText(copyText);
+        Snackbar::show(this, QStringLiteral("号码已复制"), 1000);
+    });
+    lay->addWidget(copy, 0, Qt::AlignRight);
+    return box;
+}
+
+QWidget* PlannerDetailDialog::buildHistoryRow(const PlannerEmission& e) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("historyRow"));
+    auto* lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 2, 0, 2);
+    QColor color = Theme::amber;
+    QString tag = QStringLiteral("进行");
+    if (e.isWin()) {
+        color = Theme::accent;
+        tag = QStringLiteral("中");
+    } else if (e.status != QLatin1String("inProgress")) {
+        color = Theme::successDark;
+        tag = QStringLiteral("挂");
+    }
+    lay->addWidget(chip(tag, color, row));
+    auto* range = new QLabel(PlannerText::shortIssue(e.startIssue) + QLatin1Char('-') + PlannerText::shortIssue(e.endIssue), row);
+    range->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* bets = new QLabel(QString::number(e.totalBets) + QStringLiteral(" 注"), row);
+    bets->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    lay->addWidget(range);
+    lay->addWidget(bets);
+    lay->addStretch(1);
+    if (e.isWin() || e.isLose()) {
+        auto* result = new QLabel(e.isWin() ? QStringLiteral("中(") + QString::number(e.winAtPeriod) + QLatin1Char(')')
+                                            : QStringLiteral("挂(") + QString::number(e.totalPeriods) + QLatin1Char(')'),
+                                  row);
+        result->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color.name()));
+        lay->addWidget(result);
+    }
+    return row;
+}

@@ -1,0 +1,329 @@
+#include "planners/planner_grid.h"
+
+#include "components/flow_layout.h"
+#include "components/icon_button.h"
+#include "components/snackbar.h"
+#include "components/spinner.h"
+#include "planners/planner_provider.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QColor plannerStateColor(PlannerColorState s) {
+    switch (s) {
+    case PlannerColorState::red:
+        return Theme::accent;
+    case PlannerColorState::yellow:
+        return Theme::amber;
+    case PlannerColorState::green:
+        return Theme::success;
+    case PlannerColorState::gray:
+        break;
+    }
+    return Theme::muted;
+}
+
+// ---- cards -------------------------------------------------------------------------------
+
+PlannerCardsView::PlannerCardsView(QWidget* parent) : QWidget(parent), _pressTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("plannerCards"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMouseTracking(false);
+    _pressTimer->setSingleShot(true);
+    _pressTimer->setInterval(500);
+    connect(_pressTimer, &QTimer::timeout, this, [this] {
+        if (_pressIndex >= 0 && _pressIndex < _planners.size()) {
+            _longFired = true;
+            Q_EMIT longPressed(_planners[_pressIndex]);
+        }
+    });
+}
+
+int PlannerCardsView::columnsFor(int width) { return qBound(2, (width - 16) / 130, 10); }
+
+void PlannerCardsView::setPlanners(QList<Planner> planners, bool favoritesMode) {
+    const int oldRows = (int(_planners.size()) + columns() - 1) / columns();
+    _planners = std::move(planners);
+    _favorites = favoritesMode;
+    const int rows = (int(_planners.size()) + columns() - 1) / columns();
+    if (rows != oldRows)
+        updateGeometry();
+    update();
+}
+
+int PlannerCardsView::heightForWidth(int w) const {
+    const int cols = columnsFor(w);
+    const int rows = (int(_planners.size()) + cols - 1) / cols;
+    return rows == 0 ? 0 : 8 + rows * kCardHeight + (rows - 1) * kGap + 8;
+}
+
+QSize PlannerCardsView::sizeHint() const { return {600, heightForWidth(width() > 0 ? width() : 600)}; }
+
+QRect PlannerCardsView::cardRect(int index) const {
+    const int cols = columns();
+    const int inner = width() - 16;
+    const int cardW = (inner - (cols - 1) * kGap) / cols;
+    const int row = index / cols, col = index % cols;
+    return {8 + col * (cardW + kGap), 8 + row * (kCardHeight + kGap), cardW, kCardHeight};
+}
+
+int PlannerCardsView::indexAt(const QPoint& p) const {
+    for (int i = 0; i < _planners.size(); ++i)
+        if (cardRect(i).contains(p))
+            return i;
+    return -1;
+}
+
+void PlannerCardsView::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < _planners.size(); ++i) {
+        const QRect r = cardRect(i);
+        if (r.intersects(e->rect()))
+            paintCard(p, _planners[i], r);
+    }
+}
+
+void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRect& r) const {
+    const QColor fill = plannerStateColor(planner.colorState);
+    QPen border(Qt::NoPen);
+    if (planner.isAi())
+        border = QPen(QColor(0xCE, 0x93, 0xD8), 1.5); // light purple wins over the amber border
+    else if (planner.isSubscribed)
+        border = QPen(Theme::amber.lighter(115), 2);
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+
+    const QColor textColor = planner.colorState == PlannerColorState::gray ? QColor(255, 255, 255, 200) : QColor(Qt::white);
+    QFont nameFont = font();
+    nameFont.setBold(true);
+    p.setFont(nameFont);
+    p.setPen(textColor);
+    const QRect nameRect = r.adjusted(8, 6, -16, -r.height() / 2);
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(nameFont).elidedText(planner.name, Qt::ElideRight, nameRect.width()));
+
+    QString sub;
+    if (planner.latestEmission && planner.latestEmission->status == QLatin1String("inProgress"))
+        sub = QStringLiteral("进行中(") + QString::number(planner.latestEmission->currentPeriodIndex) + QLatin1Char(')');
+    else if (planner.stats.totalEmit >= 1)
+        sub = planner.stats.hitRatePercent();
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    p.setFont(small);
+    const QRect subRect = r.adjusted(8, r.height() / 2, -8, -6);
+    int x = subRect.left();
+    if (!sub.isEmpty()) {
+        p.drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter, sub);
+        x += QFontMetrics(small).horizontalAdvance(sub) + 6;
+    }
+    if (_favorites && !planner.playType.isEmpty()) {
+        const QFontMetrics fm(small);
+        const int w = fm.horizontalAdvance(planner.playType) + 8;
+        const QRect chip(x, subRect.center().y() - fm.height() / 2, qMin(w, subRect.right() - x), fm.height());
+        if (chip.width() > 12) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 60));
+            p.drawRoundedRect(chip, 4, 4);
+            p.setPen(textColor);
+            p.drawText(chip, Qt::AlignCenter, fm.elidedText(planner.playType, Qt::ElideRight, chip.width() - 4));
+        }
+    }
+    if (planner.isSubscribed)
+        p.drawPixmap(r.right() - 16, r.top() + 3, Icon::pixmap(QStringLiteral("star"), Theme::amber.lighter(130), 13));
+    if (planner.isAi())
+        p.drawPixmap(r.left() + 3, r.bottom() - 15, Icon::pixmap(QStringLiteral("auto_fix_high"), Qt::white, 12));
+}
+
+void PlannerCardsView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    _pressIndex = indexAt(e->position().toPoint());
+    _longFired = false;
+    if (_pressIndex >= 0)
+        _pressTimer->start();
+}
+
+void PlannerCardsView::mouseMoveEvent(QMouseEvent* e) {
+    if (_pressIndex >= 0 && indexAt(e->position().toPoint()) != _pressIndex) {
+        _pressTimer->stop();
+        _pressIndex = -1;
+    }
+}
+
+void PlannerCardsView::mouseReleaseEvent(QMouseEvent* e) {
+    _pressTimer->stop();
+    const int index = indexAt(e->position().toPoint());
+    if (!_longFired && index >= 0 && index == _pressIndex && e->button() == Qt::LeftButton)
+        Q_EMIT tapped(_planners[index]);
+    _pressIndex = -1;
+}
+
+// ---- grid --------------------------------------------------------------------------------
+
+PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Planner&)> onTap, QWidget* parent)
+    : QWidget(parent), _provider(provider), _onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("plannerGrid"));
+    _stack = new QStackedLayout(this);
+
+    auto* loading = new QWidget(this);
+    auto* loadingLay = new QVBoxLayout(loading);
+    _loadingSpinner = new Spinner(32, Theme::accent, loading);
+    loadingLay->addStretch(1);
+    loadingLay->addWidget(_loadingSpinner, 0, Qt::AlignHCenter);
+    loadingLay->addStretch(1);
+    _stack->addWidget(loading);
+
+    _errorView = new QWidget(this);
+    auto* errLay = new QVBoxLayout(_errorView);
+    auto* errIcon = new QLabel(_errorView);
+    errIcon->setPixmap(Icon::pixmap(QStringLiteral("error_outline"), Theme::error, 40));
+    _errorText = new QLabel(_errorView);
+    _errorText->setObjectName(QStringLiteral("plannerError"));
+    _errorText->setWordWrap(true);
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+    auto* retry = new QPushButton(QStringLiteral("重试"), _errorView);
+    retry->setObjectName(QStringLiteral("plannerRetry"));
+    retry->setFlat(true);
+    connect(retry, &QPushButton::clicked, _provider, &PlannerProvider::refresh);
+    errLay->addStretch(1);
+    errLay->addWidget(errIcon, 0, Qt::AlignHCenter);
+    errLay->addWidget(_errorText);
+    errLay->addWidget(retry, 0, Qt::AlignHCenter);
+    errLay->addStretch(1);
+    _stack->addWidget(_errorView);
+
+    _listView = new QWidget(this);
+    auto* listLay = new QVBoxLayout(_listView);
+    listLay->setContentsMargins(0, 0, 0, 0);
+    listLay->setSpacing(4);
+    // The legend wraps on narrow windows; the controls stay at the right.
+    auto* legendRow = new QHBoxLayout;
+    legendRow->setContentsMargins(8, 4, 8, 0);
+    auto* legendBox = new QWidget(_listView);
+    auto* legend = new FlowLayout(legendBox, 6, 2);
+    legend->setContentsMargins(0, 0, 0, 0);
+    auto* note = new QLabel(QStringLiteral("注："), _listView);
+    legend->addWidget(note);
+    const std::pair<PlannerColorState, QString> entries[] = {
+        {PlannerColorState::red, QStringLiteral("红=当期等待")},
+        {PlannerColorState::yellow, QStringLiteral("黄=多期进行")},
+        {PlannerColorState::green, QStringLiteral("绿=刚结束")},
+        {PlannerColorState::gray, QStringLiteral("灰=离线")},
+    };
+    for (const auto& [state, text] : entries) {
+        auto* entry = new QWidget(legendBox);
+        auto* el = new QHBoxLayout(entry);
+        el->setContentsMargins(0, 0, 0, 0);
+        el->setSpacing(4);
+        auto* square = new QLabel(entry);
+        square->setFixedSize(12, 12);
+        square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(plannerStateColor(state).name()));
+        auto* label = new QLabel(text, entry);
+        label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::textSecondary.name()));
+        el->addWidget(square);
+        el->addWidget(label);
+        legend->addWidget(entry);
+    }
+    legendRow->addWidget(legendBox, 1);
+    _onlySubscribed = new QCheckBox(QStringLiteral("只看订阅"), _listView);
+    _onlySubscribed->setObjectName(QStringLiteral("onlySubscribed"));
+    connect(_onlySubscribed, &QCheckBox::clicked, _provider, [this] { _provider->toggleShowOnlySubscribed(); });
+    legendRow->addWidget(_onlySubscribed, 0, Qt::AlignTop);
+    _refresh = new IconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), Theme::textPrimary, 20, _listView);
+    _refresh->setObjectName(QStringLiteral("plannerRefresh"));
+    connect(_refresh, &QToolButton::clicked, _provider, &PlannerProvider::refresh);
+    _refreshSpinner = new Spinner(18, Theme::accent, _listView);
+    legendRow->addWidget(_refresh, 0, Qt::AlignTop);
+    legendRow->addWidget(_refreshSpinner, 0, Qt::AlignTop);
+    listLay->addLayout(legendRow);
+
+    _cards = new PlannerCardsView(_listView);
+    connect(_cards, &PlannerCardsView::tapped, this, [this](const Planner& p) {
+        if (_onTap)
+            _onTap(p);
+    });
+    connect(_cards, &PlannerCardsView::longPressed, this, &PlannerGrid::_toggleSubscribe);
+    listLay->addWidget(_cards);
+
+    _empty = new QWidget(_listView);
+    auto* emptyLay = new QVBoxLayout(_empty);
+    _emptyIcon = new QLabel(_empty);
+    _emptyText = new QLabel(_empty);
+    _emptyText->setObjectName(QStringLiteral("plannerEmpty"));
+    _emptyHint = new QLabel(_empty);
+    _emptyHint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+    for (QLabel* l : {_emptyIcon, _emptyText, _emptyHint})
+        emptyLay->addWidget(l, 0, Qt::AlignHCenter);
+    emptyLay->addStretch(1);
+    listLay->addWidget(_empty);
+    listLay->addStretch(1);
+    _stack->addWidget(_listView);
+
+    connect(_provider, &PlannerProvider::changed, this, &PlannerGrid::rebuild);
+    rebuild();
+}
+
+void PlannerGrid::rebuild() {
+    const bool empty = _provider->planners().isEmpty();
+    if (_provider->isLoading() && empty) {
+        _stack->setCurrentIndex(0);
+        return;
+    }
+    if (_provider->error() && empty) {
+        _errorText->setText(*_provider->error());
+        _stack->setCurrentIndex(1);
+        return;
+    }
+    _stack->setCurrentIndex(2);
+    _onlySubscribed->setChecked(_provider->showOnlySubscribed());
+    _refresh->setVisible(!_provider->isLoading());
+    _refreshSpinner->setVisible(_provider->isLoading());
+    QList<Planner> shown = _provider->filteredPlanners();
+    if (!_nameFilter.isEmpty())
+        shown.removeIf([this](const Planner& p) { return !p.name.contains(_nameFilter, Qt::CaseInsensitive); });
+    _cards->setPlanners(shown, _provider->isMyFavorites());
+    _cards->setVisible(!shown.isEmpty());
+    _empty->setVisible(shown.isEmpty());
+    if (shown.isEmpty()) {
+        const bool fav = _provider->isMyFavorites();
+        _emptyIcon->setPixmap(Icon::pixmap(fav ? QStringLiteral("star_border") : QStringLiteral("inbox"), Theme::muted, 40));
+        _emptyText->setText(fav ? QStringLiteral("还没订阅任何计划师") : QStringLiteral("暂无计划师"));
+        _emptyHint->setText(fav ? QStringLiteral("在「精准计划推荐」长按卡片即可订阅") : QString());
+        _emptyHint->setVisible(fav);
+    }
+}
+
+void PlannerGrid::setNameFilter(const QString& text) {
+    if (text == _nameFilter)
+        return;
+    _nameFilter = text;
+    rebuild();
+}
+
+void PlannerGrid::_toggleSubscribe(const Planner& planner) {
+    QPointer<PlannerGrid> self(this);
+    const bool was = planner.isSubscribed;
+    const QString name = planner.name;
+    auto done = [self, was, name](bool ok, const QString&) {
+        if (!ok || !self || !self->isVisible())
+            return;
+        Snackbar::show(self, (was ? QStringLiteral("已取消订阅 ") : QStringLiteral("已订阅 ")) + name, 1000);
+    };
+    if (was)
+        _provider->unsubscribe(planner.id, done);
+    else
+        _provider->subscribe(planner.id, done);
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include "planners/planner.h"
+
+#include <QWidget>
+#include <functional>
+
+class PlannerProvider;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QTimer;
+class Spinner;
+class IconButton;
+
+QColor plannerStateColor(PlannerColorState s);
+
+// The cards, painted in one pass: a burst of live updates costs one repaint of one widget.
+class PlannerCardsView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCardHeight = 58;
+    static constexpr int kGap = 6;
+
+    explicit PlannerCardsView(QWidget* parent = nullptr);
+    void setPlanners(QList<Planner> planners, bool favoritesMode);
+    const QList<Planner>& planners() const { return _planners; }
+    static int columnsFor(int width); // (width - 16) / 130, clamped to 2..10
+    int columns() const { return columnsFor(width()); }
+    QRect cardRect(int index) const;
+    int indexAt(const QPoint& p) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped(const Planner& p);
+    void longPressed(const Planner& p);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    void paintCard(class QPainter& p, const Planner& planner, const QRect& r) const;
+
+    QList<Planner> _planners;
+    bool _favorites = false;
+    QTimer* _pressTimer;
+    int _pressIndex = -1;
+    bool _longFired = false;
+};
+
+// The planner list of the planner page and the favourites page.
+class PlannerGrid : public QWidget {
+    Q_OBJECT
+public:
+    PlannerGrid(PlannerProvider* provider, std::function<void(const Planner&)> onTap, QWidget* parent = nullptr);
+    PlannerCardsView* cards() const { return _cards; }
+    void _toggleSubscribe(const Planner& planner);
+    // Shows only planners whose name contains the text (case-insensitive); empty shows all.
+    void setNameFilter(const QString& text);
+
+private:
+    void rebuild();
+
+    PlannerProvider* _provider;
+    std::function<void(const Planner&)> _onTap;
+    QStackedLayout* _stack;
+    Spinner* _loadingSpinner;
+    QWidget* _errorView;
+    QLabel* _errorText;
+    QWidget* _listView;
+    QCheckBox* _onlySubscribed;
+    IconButton* _refresh;
+    Spinner* _refreshSpinner;
+    PlannerCardsView* _cards;
+    QWidget* _empty;
+    QLabel* _emptyIcon;
+    QLabel* _emptyText;
+    QLabel* _emptyHint;
+    QString _nameFilter;
+};
