@@ -1,0 +1,54 @@
+#pragma once
+#include "lottery/lottery_meta.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+enum class VerifyMode { direct, mix };
+
+// "直选", "混选（升序对比）".
+QString verifyModeLabel(VerifyMode mode);
+
+struct PeriodVerifyResult {
+    QString issue;
+    bool hit = false;
+
+    bool operator==(const PeriodVerifyResult&) const = default;
+};
+
+struct VerifyResult {
+    qint64 totalPeriods = 0;
+    qint64 hitPeriods = 0;
+    qint64 missPeriods = 0;
+    double accuracy = 0.0;
+    qint64 maxHitStreak = 0;
+    qint64 maxMissStreak = 0;
+    qint64 currentOmission = 0;        // misses since the newest hit
+    QList<PeriodVerifyResult> periods; // oldest first, skipped draws left out
+
+    // accuracy × 100 with one decimal and "%": "66.7%".
+    QString accuracyPercent() const;
+    // The result before any run: all zero, no periods.
+    static const VerifyResult& empty();
+
+    bool operator==(const VerifyResult&) const = default;
+};
+
+// Tests a pool of numbers against a draw history. Pure and synchronous.
+class VerifyEngine {
+public:
+    // `draws` oldest first; `positions` ascending indices 0 (万) … 4 (个). Draws whose code does
+    // not give at least five integers take no part.
+    static VerifyResult run(const QList<DrawRecord>& draws, VerifyMode mode, const QSet<QString>& pool,
+                            const QList<int>& positions);
+
+    // Split at "," when there is one, else at runs of white space; absent when a piece is not an integer.
+    static std::optional<QList<int>> _parseDrawCode(const QString& code);
+
+    // Direct: the picked digits joined must be in the pool. Mix: the picked digits ascending; a
+    // pair of two or a triple of three equal digits never hits.
+    static bool _checkHit(const QList<int>& digits, const QList<int>& positions, const QSet<QString>& pool,
+                          VerifyMode mode);
+};

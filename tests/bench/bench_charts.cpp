@@ -1,0 +1,258 @@
+// Trend-chart cells and statistics for one page, and pool verification over a long history,
+// each against a straightforward version in the same run.
+#include "charts/chart_grid_model.h"
+#include "charts/chart_view_factory.h"
+#include "pool/verify_engine.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+QString randomCode(std::mt19937& rng) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    QStringList d;
+    for (int i = 0; i < 5; ++i)
+        d << QString::number(digit(rng));
+    return d.join(u',');
+}
+
+QList<DrawRecord> makeDraws(int n) {
+    std::mt19937 rng(20250601);
+    QList<DrawRecord> out;
+    for (int i = 0; i < n; ++i)
+        out << DrawRecord{QStringLiteral("20260521-%1").arg(i, 4, 10, QLatin1Char('0')), randomCode(rng),
+                          std::nullopt};
+    return out;
+}
+
+// The widest view (layout width) over every star count, tab and view; or the one with the most
+// sub-columns, which has the most cells.
+ChartViewConfig pickView(bool mostCells, QString* name) {
+    ChartViewConfig best;
+    const auto measure = [mostCells](const ChartViewConfig& v) {
+        return mostCells ? double(v.subColumnCount()) : v.totalWidth();
+    };
+    for (StarCount s : {StarCount::one, StarCount::two, StarCount::three, StarCount::four, StarCount::five,
+                        StarCount::composite})
+        for (const StarPosTab& tab : StarPosTables::tabs(s))
+            for (const QString& view : ChartViewFactory::offeredViews(s)) {
+                const ChartViewConfig v = *ChartViewFactory::build(s, view, tab.config);
+                if (measure(v) > measure(best)) {
+                    best = v;
+                    *name = starCountName(s) + u' ' + tab.name + u' ' + view;
+                }
+            }
+    return best;
+}
+
+ChartViewConfig widestView(QString* name) {
+    return pickView(false, name);
+}
+
+// Straightforward cell resolution: split, convert, call the builders.
+QList<ChartCellGrid> referenceCells(const ChartViewConfig& config, const QList<DrawRecord>& draws) {
+    QList<ChartCellGrid> out(config.columns.size());
+    std::optional<ChartDigits> previous;
+    for (const DrawRecord& draw : draws) {
+        QList<int> numbers;
+        bool readable = true;
+        for (const QString& part : draw.code.split(QLatin1Char(','))) {
+            bool ok = false;
+            numbers << part.trimmed().toInt(&ok);
+            readable = readable && ok;
+        }
+        if (!readable || numbers.size() < 5) {
+            for (qsizetype c = 0; c < config.columns.size(); ++c)
+                out[c] << ChartCellRow(config.columns[c].subColumns.size());
+            previous.reset();
+            continue;
+        }
+        const ChartDigits digits{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
+        for (qsizetype c = 0; c < config.columns.size(); ++c) {
+            ChartCellRow row = config.columns[c].builder(digits, previous ? &*previous : nullptr);
+            out[c] << (row.size() == config.columns[c].subColumns.size()
+                           ? row
+                           : ChartCellRow(config.columns[c].subColumns.size()));
+        }
+        previous = digits;
+    }
+    return out;
+}
+
+// Straightforward statistics: the hit rows of each sub-column, then each figure from them.
+ChartStats referenceStats(const QList<ChartColumn>& columns, const QList<ChartCellGrid>& cells) {
+    ChartStats stats;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        ChartStats::ColumnRows rows;
+        const int r = int(cells[c].size());
+        for (qsizetype j = 0; j < columns[c].subColumns.size(); ++j) {
+            QList<int> hits;
+            for (int i = 0; i < r; ++i)
+                if (cells[c][i][j].status != ChartCellStatus::unselected)
+                    hits << i;
+            const int h = int(hits.size());
+            int longest = 0, run = 0;
+            for (int i = 0; i < r; ++i) {
+                run = hits.contains(i) ? 0 : run + 1;
+                longest = std::max(longest, run);
+            }
+            rows[ChartStats::occurrences] << h;
+            rows[ChartStats::currentOmission] << (h ? hits[0] : r);
+            rows[ChartStats::previousOmission] << (h >= 2   ? hits[1] - hits[0] - 1
+                                                   : h == 1 ? r - hits[0] - 1
+                                                            : 0);
+            rows[ChartStats::averageOmission] << (h ? int(std::floor(double(r - h) / h + 0.5)) : r);
+            rows[ChartStats::maxOmission] << longest;
+        }
+        stats.columns << rows;
+    }
+    return stats;
+}
+
+void chartCells(benchmark::State& state, bool mostCells) {
+    QString name;
+    const ChartViewConfig config = pickView(mostCells, &name);
+    const QList<DrawRecord> draws = makeDraws(300);
+    for (auto _ : state) {
+        ChartGridData data = ChartGridModel::build(config, draws);
+        benchmark::DoNotOptimize(data);
+    }
+    const QString label = name + u", "_qs + QString::number(config.subColumnCount()) +
+                          u" sub-columns, width "_qs + QString::number(config.totalWidth());
+    state.SetLabel(label.toStdString());
+}
+
+void BM_ChartCells300_Widest(benchmark::State& state) {
+    chartCells(state, false);
+}
+void BM_ChartCells300_MostCells(benchmark::State& state) {
+    chartCells(state, true);
+}
+
+void BM_ChartCells300_Widest_Reference(benchmark::State& state) {
+    QString name;
+    const ChartViewConfig config = widestView(&name);
+    const QList<DrawRecord> draws = makeDraws(300);
+    for (auto _ : state) {
+        const QList<ChartCellGrid> cells = referenceCells(config, draws);
+        ChartStats stats = referenceStats(config.columns, cells);
+        benchmark::DoNotOptimize(stats);
+    }
+}
+
+// 100000 entries: nine in ten five-digit numbers and, as pasted pools have them, longer ones.
+QSet<QString> fullPool() {
+    QSet<QString> pool;
+    pool.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        pool << (i % 10 == 7 ? QString::number(100000 + i)
+                             : QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+    return pool;
+}
+
+// Straightforward run: split the code, join the picked digits as text, look it up.
+VerifyResult referenceVerify(const QList<DrawRecord>& draws, const QSet<QString>& pool,
+                             const QList<int>& positions) {
+    VerifyResult r;
+    bool previousHit = false;
+    qint64 run = 0;
+    for (const DrawRecord& draw : draws) {
+        const QStringList parts = draw.code.contains(u',')
+                                      ? draw.code.split(u',')
+                                      : draw.code.split(QRegularExpression(u"\\s+"_qs), Qt::SkipEmptyParts);
+        QList<int> digits;
+        bool ok = !draw.code.isEmpty();
+        for (const QString& p : parts) {
+            bool good = false;
+            digits << p.trimmed().toInt(&good);
+            ok = ok && good;
+        }
+        if (!ok || digits.size() < 5)
+            continue;
+        QString key;
+        for (int p : positions)
+            key += QString::number(digits[p]);
+        const bool hit = pool.contains(key);
+        r.periods << PeriodVerifyResult{draw.issue, hit};
+        run = hit == previousHit ? run + 1 : 1;
+        if (hit) {
+            ++r.hitPeriods;
+            r.maxHitStreak = std::max(r.maxHitStreak, run);
+        } else {
+            ++r.missPeriods;
+            r.maxMissStreak = std::max(r.maxMissStreak, run);
+        }
+        previousHit = hit;
+    }
+    for (auto it = r.periods.crbegin(); it != r.periods.crend() && !it->hit; ++it)
+        ++r.currentOmission;
+    r.totalPeriods = r.hitPeriods + r.missPeriods;
+    r.accuracy = r.totalPeriods ? double(r.hitPeriods) / double(r.totalPeriods) : 0.0;
+    return r;
+}
+
+// Every fifth draw is unreadable or short, so that skips and misses take part too.
+QList<DrawRecord> verifyDraws() {
+    QList<DrawRecord> draws = makeDraws(5000);
+    for (qsizetype i = 0; i < draws.size(); i += 5)
+        draws[i].code = i % 10 ? u"1,2,3,4"_qs : u"1 2 3 4 5"_qs;
+    return draws;
+}
+
+void BM_VerifyPool_100k_5000(benchmark::State& state) {
+    const QSet<QString> pool = fullPool();
+    const QList<DrawRecord> draws = verifyDraws();
+    for (auto _ : state) {
+        VerifyResult r = VerifyEngine::run(draws, VerifyMode::direct, pool, {0, 1, 2, 3, 4});
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_VerifyPool_100k_5000_Reference(benchmark::State& state) {
+    const QSet<QString> pool = fullPool();
+    const QList<DrawRecord> draws = verifyDraws();
+    for (auto _ : state) {
+        VerifyResult r = referenceVerify(draws, pool, {0, 1, 2, 3, 4});
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+// Both versions must agree before their times mean anything.
+bool sameResults() {
+    QString name;
+    const ChartViewConfig config = widestView(&name);
+    const QList<DrawRecord> draws = makeDraws(300);
+    const ChartGridData fast = ChartGridModel::build(config, draws);
+    const QList<ChartCellGrid> cells = referenceCells(config, draws);
+    if (fast.cells != cells || fast.stats != referenceStats(config.columns, cells))
+        return false;
+    const QSet<QString> pool = fullPool();
+    const QList<DrawRecord> history = verifyDraws();
+    return VerifyEngine::run(history, VerifyMode::direct, pool, {0, 1, 2, 3, 4}) ==
+           referenceVerify(history, pool, {0, 1, 2, 3, 4});
+}
+
+} // namespace
+
+BENCHMARK(BM_ChartCells300_Widest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartCells300_Widest_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartCells300_MostCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerifyPool_100k_5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerifyPool_100k_5000_Reference)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (!sameResults()) {
+        std::fputs("bench_charts: the reference and the engine disagree\n", stderr);
+        return EXIT_FAILURE;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
