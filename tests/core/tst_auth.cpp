@@ -30,7 +30,8 @@ struct Fixture {
     bool login(const QString& u = u"alice"_qs, const QString& p = u"secret1"_qs) {
         std::optional<bool> ok;
         auth->login(u, p, [&](bool r) { ok = r; });
-        QTest::qWaitFor([&] { return ok.has_value(); }, 15000);
+        if (!QTest::qWaitFor([&] { return ok.has_value(); }, 15000))
+            return false;
         return ok.value_or(false);
     }
     void storeSession(const QString& token, const QString& userJson) {
@@ -40,7 +41,7 @@ struct Fixture {
     void restore() {
         bool done = false;
         auth->tryRestoreSession([&] { done = true; });
-        QTest::qWaitFor([&] { return done; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
     }
 };
 

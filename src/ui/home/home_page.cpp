@@ -226,7 +226,7 @@ void HomePage::firstAppearance() {
         _selectedItem = item;
         if (playTypeItems().contains(item))
             plans->setCurrentPlayType(item);
-        if (item == QLatin1String("我的收藏"))
+        if (item == QStringLiteral("我的收藏"))
             planners->enterMyFavorites();
         showContent();
     }
@@ -247,11 +247,11 @@ void HomePage::_onMenuSelected(const QString& category, const QString& item) {
         _ctx->plans()->setCurrentPlayType(item);
         if (code)
             planners->setFilter(*code, item);
-    } else if (item == QLatin1String("我的收藏")) {
+    } else if (item == QStringLiteral("我的收藏")) {
         planners->enterMyFavorites();
-    } else if (item == QLatin1String("AI 智能出号")) {
+    } else if (item == QStringLiteral("AI 智能出号")) {
         planners->enterAiMode();
-    } else if (item == QLatin1String("精准计划推荐")) {
+    } else if (item == QStringLiteral("精准计划推荐")) {
         if (code)
             planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
     }
@@ -298,7 +298,7 @@ void HomePage::showContent() {
     const auto it = routes().pages.constFind(_selectedItem);
     if (it != routes().pages.constEnd())
         _page = (*it)(this);
-    else if (_selectedItem == QLatin1String("我的收藏"))
+    else if (_selectedItem == QStringLiteral("我的收藏"))
         _page = buildFavoritesContent();
     else
         _page = buildDefaultContent();
@@ -449,7 +449,10 @@ QWidget* HomePage::buildFavoritesContent() {
 void HomePage::relayout(WindowClass c) {
     _class = c;
     _laidOut = true;
-    // Park the long-lived bands, then drop the old arrangement.
+    // Park the long-lived bands, then drop the old arrangement. The content host must leave
+    // its scroll area properly, or the old area keeps resizing it from its event filter.
+    if (_contentScroll)
+        _contentScroll->takeWidget();
     for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_menu), static_cast<QWidget*>(_userBar),
                        static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost}) {
         w->hide();
@@ -496,6 +499,9 @@ void HomePage::relayout(WindowClass c) {
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A scrollbar that comes and goes changes the width, and with it the height of
+        // wrapping content: keep it steady so layouts settle in one pass.
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         auto* page = new QWidget;
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
@@ -512,7 +518,6 @@ void HomePage::relayout(WindowClass c) {
         scroll->setWidget(page);
         outer->addWidget(scroll, 1);
         d->menuSlot->addWidget(_menu);
-        _menu->setFixedWidth(QWIDGETSIZE_MAX);
         _menu->setMinimumWidth(0);
         _menu->setMaximumWidth(QWIDGETSIZE_MAX);
         for (QWidget* w : {static_cast<QWidget*>(_header), _contentHost, static_cast<QWidget*>(_mobileStatusBar),
@@ -525,6 +530,8 @@ void HomePage::relayout(WindowClass c) {
         auto* scroll = new QScrollArea(_container);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* page = new QWidget;
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
@@ -544,6 +551,8 @@ void HomePage::relayout(WindowClass c) {
         _contentScroll->setObjectName(QStringLiteral("contentScroll"));
         _contentScroll->setWidgetResizable(true);
         _contentScroll->setFrameShape(QFrame::NoFrame);
+        _contentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _contentScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         _contentHost->setStyleSheet(QString());
         _contentScroll->setWidget(_contentHost);
         if (desktop && panel) {

@@ -52,13 +52,19 @@ PlannerCardsView::PlannerCardsView(QWidget* parent) : QWidget(parent), _pressTim
 int PlannerCardsView::columnsFor(int width) { return qBound(2, (width - 16) / 130, 10); }
 
 void PlannerCardsView::setPlanners(QList<Planner> planners, bool favoritesMode) {
-    const int oldRows = (int(_planners.size()) + columns() - 1) / columns();
     _planners = std::move(planners);
     _favorites = favoritesMode;
-    const int rows = (int(_planners.size()) + columns() - 1) / columns();
-    if (rows != oldRows)
-        updateGeometry();
+    // The height follows the rows; set it directly instead of height-for-width, which makes
+    // enclosing scroll areas re-measure in a loop.
+    setFixedHeight(heightForWidth(width() > 0 ? width() : 600));
     update();
+}
+
+void PlannerCardsView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int h = heightForWidth(width());
+    if (h != height())
+        setFixedHeight(h);
 }
 
 int PlannerCardsView::heightForWidth(int w) const {
@@ -67,7 +73,8 @@ int PlannerCardsView::heightForWidth(int w) const {
     return rows == 0 ? 0 : 8 + rows * kCardHeight + (rows - 1) * kGap + 8;
 }
 
-QSize PlannerCardsView::sizeHint() const { return {600, heightForWidth(width() > 0 ? width() : 600)}; }
+// Independent of the current width: a hint that follows the width makes layouts chase it.
+QSize PlannerCardsView::sizeHint() const { return {600, heightForWidth(600)}; }
 
 QRect PlannerCardsView::cardRect(int index) const {
     const int cols = columns();

@@ -29,7 +29,6 @@ public:
     int columns() const { return columnsFor(width()); }
     QRect cardRect(int index) const;
     int indexAt(const QPoint& p) const;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
 
@@ -39,6 +38,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

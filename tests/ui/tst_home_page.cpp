@@ -1,0 +1,272 @@
+#include "accounts/auth_provider.h"
+#include "app/app_context.h"
+#include "home/bars.h"
+#include "home/home_page.h"
+#include "home/side_menu.h"
+#include "lottery/lottery_provider.h"
+#include "memory_secret_store.h"
+#include "planners/planner_provider.h"
+#include "plans/plan_provider.h"
+#include "scripted_http_server.h"
+#include "test_stores.h"
+#include "theme/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QByteArray kMeta = R"({"ok":true,"data":[
+ {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
+ {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})";
+
+struct Fixture {
+    ScriptedHttpServer server;
+    TestStores dir;
+    std::unique_ptr<AppContext> ctx;
+    QWidget window;
+    HomePage* home = nullptr;
+
+    explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+        server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
+        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
+        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red"}]})"));
+        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        AppSettings s = AppSettings::fromBuild();
+        s.apiBaseUrl = QUrl(server.baseUrl());
+        s.siteUrl = QUrl(server.baseUrl());
+        auto secrets = std::make_unique<MemorySecretStore>();
+        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
+        auto prefs = dir.makePreferences();
+        prefs->setString(u"auth_user_json"_qs, userJson);
+        prefsPtr = prefs.get();
+        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
+                                                                  std::make_unique<SystemClock>()});
+        bool ready = false;
+        ctx->start([&] { ready = true; });
+        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+    }
+    void show(int width, int height = 800) {
+        home = new HomePage(ctx.get(), &window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(home);
+        window.resize(width, height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+    }
+    void catalogue() { QTRY_VERIFY(ctx->api()->catalogue().isLoaded()); }
+    void menu(const QString& item) {
+        auto* row = home->findChild<QAbstractButton*>(u"menu:"_qs + item);
+        QVERIFY2(row, qPrintable(item));
+        row->click();
+        QCoreApplication::processEvents();
+    }
+    Preferences* prefsPtr = nullptr;
+};
+
+class PanelStub : public QLabel {
+public:
+    PanelStub() : QLabel(u"计划文本"_qs) { setObjectName(u"planPanel"_qs); }
+};
+
+void shot(QWidget* w, const QString& name) {
+    if (!qEnvironmentVariableIsEmpty("ORVANE_SHOTS"))
+        w->grab().save(qEnvironmentVariable("ORVANE_SHOTS") + u"/"_qs + name + u".png"_qs);
+}
+
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        Theme::apply(*qApp);
+        HomePage::registerPlanTextPanel([](HomePage*) { return new PanelStub; });
+    }
+
+    void workAreaHeights() {
+        using Responsive::WindowClass;
+        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 600), 500);
+        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 2400), 2000);
+        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 900), 700);
+        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Tablet, 500), 400);
+        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Tablet, 2000), 1200);
+    }
+
+    void layoutsAtBreakpoints_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("menuWidth"); // 0: in the drawer
+        QTest::addColumn<bool>("panelBeside");
+        QTest::newRow("599") << 599 << 0 << false;
+        QTest::newRow("600") << 600 << 160 << false;
+        QTest::newRow("1023") << 1023 << 160 << false;
+        QTest::newRow("1024") << 1024 << 180 << true;
+    }
+    void layoutsAtBreakpoints() {
+        QFETCH(int, width);
+        QFETCH(int, menuWidth);
+        QFETCH(bool, panelBeside);
+        Fixture f;
+        f.show(width, 900);
+        f.catalogue();
+        f.menu(u"三星直选"_qs);
+        if (menuWidth == 0) {
+            f.home->openDrawer();
+            f.menu(u"三星直选"_qs);
+        }
+        QTest::qWait(50);
+        QWidget* panel = f.home->findChild<QWidget*>(u"planPanel"_qs);
+        QVERIFY(panel && panel->isVisible());
+        if (menuWidth == 0) {
+            QVERIFY(!f.home->menu()->isVisibleTo(f.home) || f.home->menu()->window() == f.home->window());
+            QVERIFY(!f.home->drawerOpen());
+            QCOMPARE(panel->parentWidget()->height(), 400);
+            return;
+        }
+        QCOMPARE(f.home->menu()->width(), menuWidth);
+        QWidget* content = f.home->findChild<QWidget*>(u"contentScroll"_qs);
+        const QPoint p = panel->mapTo(f.home, QPoint(0, 0));
+        const QPoint c = content->mapTo(f.home, QPoint(0, 0));
+        if (panelBeside) {
+            QVERIFY(p.x() > c.x() + content->width() - 5);
+            QCOMPARE(f.home->workAreaHeight(), 700);
+        } else {
+            QVERIFY(p.y() >= c.y() + content->height());
+            QCOMPARE(panel->parentWidget()->height(), 400);
+        }
+        shot(&f.window, u"home-plan-%1"_qs.arg(width));
+    }
+
+    void userBarButtonsByRole_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("player") << u"{\"id\":1,\"username\":\"amy\"}"_qs << 3;
+        QTest::newRow("admin") << u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs << 4;
+    }
+    void userBarButtonsByRole() {
+        QFETCH(QString, user);
+        QFETCH(int, buttons);
+        Fixture f(user);
+        f.show(1280);
+        auto* bar = f.home->findChild<UserBar*>();
+        QCOMPARE(bar->buttonTexts().size(), buttons);
+        QVERIFY(bar->buttonTexts().contains(u"修改密码"_qs));
+        auto* status = f.home->findChild<StatusBar*>(u"statusBar"_qs);
+        QCOMPARE(status->findChild<QLabel*>(u"statusTotal"_qs)->text(), u"总注册: -- 人"_qs);
+        QCOMPARE(status->findChild<QLabel*>(u"statusOnline"_qs)->text(), u"当前在线: -- 人"_qs);
+        QCOMPARE(StatusBar::countText(0), u"--"_qs);
+        QCOMPARE(StatusBar::countText(12), u"12"_qs);
+    }
+
+    void firstStartShowsPlannerPage() {
+        Fixture f;
+        f.show(1280);
+        f.catalogue();
+        QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"二星直选"_qs);
+        QCOMPARE(f.ctx->planners()->lotteryCode().value_or(QString()), u"TXFFC"_qs);
+        QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
+        QVERIFY(f.home->selectedItem().isEmpty());
+        auto* tab = f.home->findChild<QPushButton*>(u"tab:二星直选"_qs);
+        QVERIFY(tab->styleSheet().contains(Theme::accent.name()));
+        QVERIFY(!f.home->findChild<QPushButton*>(u"tab:more"_qs)->isEnabled());
+        shot(&f.window, u"home-first"_qs);
+    }
+
+    void menuNavigationAndPersistence() {
+        Fixture f;
+        QStringList opened;
+        HomePage::registerDialog(u"追号计算器"_qs, [&](HomePage*) { opened << u"追号计算器"_qs; });
+        f.show(1280);
+        f.catalogue();
+        f.menu(u"追号计算器"_qs);
+        QTRY_COMPARE(opened, QStringList{u"追号计算器"_qs});
+        QCOMPARE(f.home->menu()->selected(), u"追号计算器"_qs);
+        QVERIFY(!f.prefsPtr->contains(u"last_menu_item"_qs)); // tools are never stored
+        QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
+
+        f.menu(u"三星直选"_qs);
+        QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
+        QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"三星直选"_qs);
+        QCOMPARE(f.prefsPtr->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
+        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
+
+        f.menu(u"计划模板设置"_qs);
+        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
+
+        // A tab changes the planner list, not the menu or the plan store.
+        f.menu(u"精准计划推荐"_qs);
+        f.home->findChild<QPushButton*>(u"tab:三星混选"_qs)->click();
+        QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"三星混选"_qs);
+        QCOMPARE(f.home->menu()->selected(), u"精准计划推荐"_qs);
+        QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
+    }
+
+    void restoredFavourites() {
+        Fixture f;
+        f.prefsPtr->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
+        f.show(1280);
+        QTRY_VERIFY(f.ctx->planners()->isMyFavorites());
+        QCOMPARE(f.home->contentPage()->objectName(), u"favoritesPage"_qs);
+        QCOMPARE(f.home->menu()->selected(), u"我的收藏"_qs);
+    }
+
+    void lotteryChangeKeepsThePage() {
+        Fixture f;
+        f.show(1280);
+        f.catalogue();
+        f.menu(u"二星混选"_qs);
+        QWidget* page = f.home->contentPage();
+        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_qs);
+        QCOMPARE(f.ctx->plans()->currentLotteryType(), u"QQ分分彩"_qs);
+        QTRY_COMPARE(f.ctx->planners()->lotteryCode().value_or(QString()), u"QQFFC"_qs);
+        QCOMPARE(f.ctx->planners()->playType().value_or(QString()), u"二星混选"_qs);
+        QCOMPARE(f.home->contentPage(), page);
+        QCOMPARE(f.home->selectedItem(), u"二星混选"_qs);
+    }
+
+    void drawerOnNarrowWindows() {
+        Fixture f(u"{}"_qs);
+        f.ctx->auth()->logout();
+        QTRY_VERIFY(!f.ctx->auth()->isLoggedIn());
+        f.show(480);
+        f.home->openDrawer();
+        QVERIFY(f.home->drawerOpen());
+        QCOMPARE(f.home->findChild<QLabel*>(u"drawerName"_qs)->text(), u"未登录"_qs);
+        shot(&f.window, u"home-drawer"_qs);
+        f.menu(u"我的收藏"_qs);
+        QVERIFY(!f.home->drawerOpen());
+        QCOMPARE(f.home->contentPage()->objectName(), u"favoritesPage"_qs);
+    }
+
+    void newDrawReachesThePlanStore() {
+        Fixture f;
+        f.show(1280);
+        f.catalogue();
+        QTRY_VERIFY(f.ctx->lottery()->currentIssue() != u"----"_qs);
+        PlanRecord p;
+        p.id = u"x"_qs;
+        p.lotteryType = u"腾讯分分彩"_qs;
+        p.playType = u"定位胆"_qs;
+        p.startIssue = u"20260521-0958"_qs;
+        p.endIssue = u"20260521-0959"_qs;
+        p.totalPeriods = 2;
+        p.selectedNumbers = {{0, {9}}};
+        f.server.route("POST /api/plans", ScriptedHttpServer::json(200, R"({"ok":true})"));
+        f.ctx->plans()->submitPlan(p);
+        f.server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0958","code":"9,2,3,4,5"}]}})"));
+        f.ctx->lottery()->fetchLatestData();
+        QTRY_COMPARE(f.ctx->plans()->plans().first().status, u"win"_qs);
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
