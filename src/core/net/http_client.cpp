@@ -144,10 +144,12 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
-    const QByteArray body =
-        request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact) : QByteArray();
-    QNetworkReply* reply = request.body ? _nam->sendCustomRequest(req, request.method, body)
-                                        : _nam->sendCustomRequest(req, request.method);
+    const bool hasBody = request.rawBody || request.body;
+    const QByteArray body = request.rawBody ? *request.rawBody
+                            : request.body  ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact)
+                                            : QByteArray();
+    QNetworkReply* reply = hasBody ? _nam->sendCustomRequest(req, request.method, body)
+                                   : _nam->sendCustomRequest(req, request.method);
     call->_reply = reply;
     call->_started = true;
 

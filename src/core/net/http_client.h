@@ -77,6 +77,7 @@ public:
         QUrl absoluteUrl;                  // instead of path (the version feed)
         QUrlQuery query;
         std::optional<QJsonObject> body;
+        std::optional<QByteArray> rawBody; // JSON text sent as is (member order matters to some peers)
         Auth auth = Auth::None;
         QString givenToken;                // Auth::Given
     };

@@ -1,0 +1,478 @@
+#include "ai/ai_provider.h"
+#include "ai/ai_service.h"
+#include "scripted_http_server.h"
+#include "test_stores.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+using Reply = ScriptedHttpServer::Reply;
+
+namespace {
+
+Reply json(int status, const QByteArray& body) {
+    return ScriptedHttpServer::json(status, body);
+}
+
+const QDateTime kNow(QDate(2026, 5, 21), QTime(10, 0, 0));
+const QByteArray kModels = "{\"ok\":true,\"data\":[{\"id\":1,\"name\":\"灵犀\",\"modelId\":\"lx\"},"
+                           "{\"id\":2,\"name\":\"星河\",\"modelId\":\"xh\"}]}";
+const QByteArray kRunning = "{\"ok\":true,\"data\":{\"status\":\"running\"}}";
+const QByteArray kDone =
+    "{\"ok\":true,\"data\":{\"status\":\"done\",\"result\":{\"numbers\":[\"37\",\"05\"]}}}";
+
+QByteArray envelope(const QJsonValue& data) {
+    return QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray text(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+struct Fixture {
+    QNetworkAccessManager nam;
+    ScriptedHttpServer server;
+    MemorySecretStore secrets;
+    TestStores stores;
+    std::unique_ptr<Preferences> prefs = stores.makePreferences();
+    ManualClock clock{kNow};
+    AiService service{&nam, QUrl(server.baseUrl()), &secrets};
+    std::unique_ptr<AiProvider> ai;
+
+    Fixture() {
+        server.route("GET /api/ai/models", json(200, kModels));
+        server.route("GET /api/ai/planners", json(200, envelope(QJsonArray())));
+        server.route("GET /api/ai/knowledge", json(200, envelope(QJsonObject{{u"v"_qs, 1}})));
+        server.route("POST /api/ai/generate", json(200, envelope(QJsonObject{{u"taskId"_qs, u"t1"_qs}})));
+        server.route("GET /api/ai/generate/t1", json(200, kDone));
+    }
+
+    // A provider started over `stored` settings, with polls back to back and no automatic ticks.
+    bool start(const QByteArray& stored = {}) {
+        if (!stored.isEmpty())
+            secrets.values.insert(AiSettings::key(), QString::fromUtf8(stored));
+        ai = std::make_unique<AiProvider>(&service, prefs.get(), &secrets, &clock);
+        ai->setTiming({1000, 0, 40, 3600000});
+        bool done = false;
+        ai->init([&] { done = true; });
+        return QTest::qWaitFor([&] { return done; }, 10000);
+    }
+
+    // Runs a generation to its end; `sync` tells whether it ended before triggerAiEmit returned.
+    std::optional<AiGenerateResult> generate(bool* sync = nullptr, const QString& play = u"二星直选"_qs) {
+        bool finished = false;
+        std::optional<AiGenerateResult> out;
+        ai->triggerAiEmit(u"TXFFC"_qs, play, AiProvider::positionsFor(play),
+                          [&](const std::optional<AiGenerateResult>& r) {
+                              out = r;
+                              finished = true;
+                          });
+        if (sync)
+            *sync = finished;
+        if (!QTest::qWaitFor([&] { return finished; }, 10000))
+            qWarning("generation did not finish");
+        return out;
+    }
+
+    int count(const QByteArray& method, const QByteArray& path) const {
+        int n = 0;
+        for (const auto& r : server.requests())
+            n += r.method == method && r.target.split('?').value(0) == path ? 1 : 0;
+        return n;
+    }
+
+    QJsonObject lastSubmit() const {
+        for (qsizetype i = server.requests().size() - 1; i >= 0; --i)
+            if (server.requests()[i].method == "POST")
+                return QJsonDocument::fromJson(server.requests()[i].body).object();
+        return {};
+    }
+
+    QJsonObject saved() const {
+        return QJsonDocument::fromJson(secrets.values.value(AiSettings::key()).toUtf8()).object();
+    }
+};
+
+} // namespace
+
+class TestAiProvider : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // What a generation sends as its model, or that it never starts.
+    void modelConfiguration_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("config"); // empty: "not configured" at once
+        QTest::addColumn<bool>("modelsDown");
+        const QByteArray legacyId = "cm_legacy_" + QByteArray::number(kNow.toMSecsSinceEpoch() * 1000);
+        QTest::newRow("free model no longer offered")
+            << QByteArray("{\"freeModelId\":99}") << QByteArray("{\"freeModelId\":1}") << false;
+        QTest::newRow("free model chosen")
+            << QByteArray("{\"freeModelId\":2}") << QByteArray("{\"freeModelId\":2}") << false;
+        QTest::newRow("no free model chosen") << QByteArray("{}") << QByteArray() << false;
+        QTest::newRow("legacy custom model")
+            << QByteArray(
+                   "{\"modelType\":\"custom\",\"customModel\":{\"apiUrl\":\"https://a\",\"apiKey\":\"sk-1\","
+                   "\"modelId\":\"m\"}}")
+            << "{\"customModel\":{\"apiKey\":\"sk-1\",\"apiUrl\":\"https://a\",\"createdAt\":0,\"id\":\"" +
+                   legacyId + "\",\"modelId\":\"m\",\"name\":\"自定义模型\"}}"
+            << false;
+        QTest::newRow("custom model with empty key")
+            << QByteArray(
+                   "{\"modelType\":\"custom\",\"customModels\":[{\"id\":\"a\",\"apiUrl\":\"https://a\","
+                   "\"apiKey\":\"\",\"modelId\":\"m\"}],\"freeModelId\":1}")
+            << QByteArray() << false;
+        QTest::newRow("custom model without model name")
+            << QByteArray("{\"modelType\":\"custom\",\"customModels\":[{\"id\":\"a\",\"apiKey\":\"sk\"}]}")
+            << QByteArray() << false;
+        QTest::newRow("selected custom model gone")
+            << QByteArray(
+                   "{\"modelType\":\"custom\",\"customModels\":[{\"id\":\"a\",\"apiKey\":\"sk\",\"modelId\":"
+                   "\"m\"}],\"selectedCustomModelId\":\"b\"}")
+            << QByteArray() << false;
+        QTest::newRow("free model list not loaded")
+            << QByteArray("{\"freeModelId\":2,\"customModels\":[{\"id\":\"a\",\"apiKey\":\"sk\",\"modelId\":"
+                          "\"m\"}]}")
+            << QByteArray("{\"freeModelId\":2}") << true;
+    }
+    void modelConfiguration() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, config);
+        QFETCH(bool, modelsDown);
+        Fixture f;
+        if (modelsDown)
+            f.server.route("GET /api/ai/models", json(503, "{\"ok\":false}"));
+        QVERIFY(f.start(stored));
+        bool sync = false;
+        const auto result = f.generate(&sync);
+        if (config.isEmpty()) {
+            QVERIFY(sync);
+            QVERIFY(!result);
+            QVERIFY(!f.ai->isAiEnabled());
+            QCOMPARE(f.ai->lastError().value_or(QString()), AiProvider::notConfiguredMessage());
+            QVERIFY(!f.ai->isGenerating());
+            QCOMPARE(f.count("POST", "/api/ai/generate"), 0);
+            return;
+        }
+        QVERIFY(result);
+        const QJsonObject sent = f.lastSubmit();
+        QCOMPARE(sent.value(u"modelConfig"_qs).toObject(), QJsonDocument::fromJson(config).object());
+        QCOMPARE(sent.value(u"modelType"_qs).toString(), f.ai->modelType());
+        QCOMPARE(sent.value(u"lotteryCode"_qs).toString(), u"TXFFC"_qs);
+        QCOMPARE(sent.value(u"positions"_qs).toArray(), (QJsonArray{QJsonArray{3, 4}}));
+        QCOMPARE(sent.value(u"totalPeriods"_qs).toInt(), 2);
+        QCOMPARE(sent.value(u"betCount"_qs).toInt(), 5);
+    }
+
+    void setterClamps_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("bets 0") << u"betCount"_qs << 0 << 1;
+        QTest::newRow("bets 500") << u"betCount"_qs << 500 << 100;
+        QTest::newRow("bets 37") << u"betCount"_qs << 37 << 37;
+        QTest::newRow("periods 9") << u"numbersPerEmit"_qs << 9 << 5;
+        QTest::newRow("periods -3") << u"numbersPerEmit"_qs << -3 << 1;
+        QTest::newRow("interval 0") << u"autoInterval"_qs << 0 << 1;
+        QTest::newRow("interval 11") << u"autoInterval"_qs << 11 << 10;
+    }
+    void setterClamps() {
+        QFETCH(QString, member);
+        QFETCH(int, input);
+        QFETCH(int, expected);
+        Fixture f;
+        QVERIFY(f.start());
+        QSignalSpy changed(f.ai.get(), &AiProvider::changed);
+        int value = 0;
+        if (member == u"betCount") {
+            f.ai->setBetCount(input);
+            value = f.ai->betCount();
+        } else if (member == u"numbersPerEmit") {
+            f.ai->setNumbersPerEmit(input);
+            value = f.ai->numbersPerEmit();
+        } else {
+            f.ai->setAutoInterval(input);
+            value = f.ai->autoInterval();
+        }
+        QCOMPARE(value, expected);
+        QCOMPARE(changed.count(), 1);
+        QTRY_VERIFY(!f.ai->isSaving());
+        QCOMPARE(f.saved().value(member).toInt(), expected);
+    }
+
+    void customModelOperations() {
+        Fixture f;
+        QVERIFY(f.start());
+        const AiCustomModel a = AiCustomModel::create(u"sk-a"_qs, u"https://a"_qs, u"ma"_qs, u"A"_qs, 1);
+        const AiCustomModel b = AiCustomModel::create(u"sk-b"_qs, u"https://b"_qs, u"mb"_qs, u"B"_qs, 2);
+        auto ids = [&] {
+            QStringList out;
+            for (const AiCustomModel& m : f.ai->customModels())
+                out << m.id;
+            return out;
+        };
+
+        f.ai->addCustomModel(a); // the first model added is selected
+        f.ai->addCustomModel(b);
+        QCOMPARE(ids(), (QStringList{a.id, b.id}));
+        QCOMPARE(f.ai->selectedCustomModelId(), std::optional<QString>(a.id));
+
+        f.ai->updateCustomModel(b.copyWith(u"sk-b2"_qs, u"https://b"_qs, u"mb"_qs, u"B2"_qs));
+        QCOMPARE(ids(), (QStringList{a.id, b.id})); // in place
+        QCOMPARE(f.ai->customModels()[1].apiKey, u"sk-b2"_qs);
+
+        const AiCustomModel c = AiCustomModel::create(u"sk-c"_qs, u"https://c"_qs, u"mc"_qs, u"C"_qs, 3);
+        f.ai->updateCustomModel(c); // unknown: added
+        QCOMPARE(ids(), (QStringList{a.id, b.id, c.id}));
+
+        QSignalSpy changed(f.ai.get(), &AiProvider::changed);
+        f.ai->selectCustomModel(u"nope"_qs);
+        QCOMPARE(changed.count(), 0);
+        f.ai->selectCustomModel(c.id);
+        QCOMPARE(f.ai->customModel()->name, u"C"_qs);
+
+        f.ai->removeCustomModel(c.id); // the selected one: the first remaining takes over
+        QCOMPARE(f.ai->selectedCustomModelId(), std::optional<QString>(a.id));
+        f.ai->removeCustomModel(b.id);
+        QCOMPARE(f.ai->selectedCustomModelId(), std::optional<QString>(a.id));
+        f.ai->removeCustomModel(a.id);
+        QVERIFY(!f.ai->selectedCustomModelId());
+        QVERIFY(!f.ai->customModel());
+
+        QTRY_VERIFY(!f.ai->isSaving());
+        QCOMPARE(f.saved().value(u"customModels"_qs).toArray(), QJsonArray());
+        QVERIFY(f.saved().value(u"selectedCustomModelId"_qs).isNull());
+    }
+
+    // The API key is kept in the credential store only: not in the preferences file, not in any log line.
+    void apiKeysStayInTheCredentialStore() {
+        static QStringList logged;
+        logged.clear();
+        const auto previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        const QString key = u"sk-very-secret-4711"_qs;
+        {
+            Fixture f;
+            QVERIFY(f.start());
+            f.ai->setModelType(u"custom"_qs);
+            f.ai->addCustomModel(AiCustomModel::create(key, u"https://a"_qs, u"m"_qs, u"A"_qs, 1));
+            f.ai->setBetCount(7);
+            QVERIFY(f.generate());
+            QTRY_VERIFY(!f.ai->isSaving());
+            f.prefs->sync();
+            QFile ini(f.stores.prefsPath());
+            QVERIFY(ini.open(QIODevice::ReadOnly)); // the knowledge cache is there
+            QVERIFY(!ini.readAll().contains(key.toUtf8()));
+            QVERIFY(f.secrets.values.value(AiSettings::key()).contains(key));
+        }
+        qInstallMessageHandler(previous);
+        for (const QString& line : std::as_const(logged))
+            QVERIFY2(!line.contains(key), qPrintable(line));
+    }
+
+    void successRefreshesThePlanners() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1}"));
+        f.server.route("POST /api/ai/generate", json(400, "{\"ok\":false,\"error\":\"未知的彩种代码\"}"));
+        QVERIFY(!f.generate());
+        QCOMPARE(f.ai->lastError(), std::optional<QString>(u"未知的彩种代码"_qs));
+
+        f.server.route("POST /api/ai/generate", json(200, envelope(QJsonObject{{u"taskId"_qs, u"t1"_qs}})));
+        f.server.route("GET /api/ai/planners",
+                       json(200, envelope(QJsonArray{QJsonObject{{u"id"_qs, 9}, {u"type"_qs, u"ai"_qs}}})));
+        const int plannerCalls = f.count("GET", "/api/ai/planners");
+        bool finished = false;
+        f.ai->triggerAiEmit(u"TXFFC"_qs, u"二星直选"_qs, {{3, 4}}, [&](const auto&) { finished = true; });
+        QVERIFY(f.ai->isGenerating());
+        QVERIFY(!f.ai->lastError());
+        // Never two at once: a second request while one runs is turned away untouched.
+        bool secondAnswered = false;
+        std::optional<AiGenerateResult> second{AiGenerateResult{}};
+        f.ai->triggerAiEmit(u"TXFFC"_qs, u"定位胆"_qs, {{4}}, [&](const auto& r) {
+            second = r;
+            secondAnswered = true;
+        });
+        QVERIFY(secondAnswered && !second);
+        QVERIFY(f.ai->isGenerating());
+
+        QTRY_VERIFY(finished);
+        QCOMPARE(f.ai->lastResult()->numbers, (QStringList{u"37"_qs, u"05"_qs}));
+        QVERIFY(!f.ai->lastError());
+        QCOMPARE(f.count("POST", "/api/ai/generate"), 2);
+        QTRY_COMPARE(f.ai->aiPlanners().size(), 1);
+        QCOMPARE(f.count("GET", "/api/ai/planners"), plannerCalls + 1);
+    }
+
+    void pollErrorWithoutDetails() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1}"));
+        f.server.route("GET /api/ai/generate/t1",
+                       json(200, "{\"ok\":true,\"data\":{\"status\":\"error\",\"error\":\"\"}}"));
+        QVERIFY(!f.generate());
+        QCOMPARE(f.ai->lastError(),
+                 std::optional<QString>(u"AI 出号失败（后端未返回错误详情，请查日志）"_qs));
+        QVERIFY(!f.ai->lastResult());
+        QVERIFY(!f.ai->isGenerating());
+    }
+
+    void timesOutAfterTheFortiethPoll() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1}"));
+        f.ai->setTiming({1, 0, 40, 3600000}); // a fast ticker to watch it stop
+        f.server.route("GET /api/ai/generate/t1", json(200, kRunning));
+        QSignalSpy ticks(f.ai.get(), &AiProvider::pollElapsedChanged);
+        QVERIFY(!f.generate());
+        QCOMPARE(f.count("GET", "/api/ai/generate/t1"), 40);
+        QCOMPARE(f.ai->lastError(), std::optional<QString>(u"LLM 响应超时（120秒），请重试"_qs));
+        QVERIFY(!f.ai->isGenerating());
+        QVERIFY(ticks.count() > 0);
+        QCOMPARE(f.ai->pollElapsedSeconds(), 0);
+        const auto seen = ticks.count();
+        QTest::qWait(30);
+        QCOMPARE(ticks.count(), seen); // the ticker lives only as long as the generation
+    }
+
+    void disposeStopsAGenerationAndTheTimers() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1,\"triggerMode\":\"auto\"}"));
+        f.server.route("GET /api/ai/generate/t1", json(200, kRunning));
+        f.ai->triggerAiEmit(u"TXFFC"_qs, u"二星直选"_qs, {{3, 4}});
+        QTRY_VERIFY(f.count("GET", "/api/ai/generate/t1") >= 1);
+        f.ai->dispose();
+        QVERIFY(!f.ai->isAutoTimerActive());
+        const int polls = f.count("GET", "/api/ai/generate/t1");
+        QTest::qWait(50);
+        QVERIFY(f.count("GET", "/api/ai/generate/t1") <= polls + 1); // at most the one in flight
+    }
+
+    void knowledgeCache_data() {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<int>("ageMinutes");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("24 h 59 min") << true << 24 * 60 + 59 << false;
+        QTest::newRow("25 h") << true << 25 * 60 << true;
+        QTest::newRow("nothing cached") << false << 0 << true;
+        QTest::newRow("stored ahead of the clock") << true << -60 << true;
+    }
+    void knowledgeCache() {
+        QFETCH(bool, cached);
+        QFETCH(int, ageMinutes);
+        QFETCH(bool, fetched);
+        Fixture f;
+        if (cached) {
+            f.prefs->setString(AiProvider::knowledgeKey(), u"{\"cached\":true}"_qs);
+            f.prefs->setString(AiProvider::knowledgeTimeKey(),
+                               kNow.addSecs(-60 * ageMinutes).toString(Qt::ISODate));
+        }
+        QVERIFY(f.start());
+        QCOMPARE(f.count("GET", "/api/ai/knowledge"), fetched ? 1 : 0);
+        QCOMPARE(f.ai->knowledge().contains(u"v"_qs), fetched);
+        if (fetched) {
+            QCOMPARE(f.prefs->getString(AiProvider::knowledgeKey()).value_or(QString()), u"{\"v\":1}"_qs);
+            const QDateTime stored = QDateTime::fromString(
+                f.prefs->getString(AiProvider::knowledgeTimeKey()).value_or(QString()), Qt::ISODate);
+            QCOMPARE(stored, kNow);
+        }
+    }
+
+    void failedKnowledgeFetchKeepsTheStaleCache() {
+        Fixture f;
+        f.server.route("GET /api/ai/knowledge", json(503, "{\"ok\":false}"));
+        f.prefs->setString(AiProvider::knowledgeKey(), u"{\"cached\":true}"_qs);
+        f.prefs->setString(AiProvider::knowledgeTimeKey(), kNow.addDays(-3).toString(Qt::ISODate));
+        QVERIFY(f.start());
+        QVERIFY(f.ai->knowledge().value(u"cached"_qs).toBool());
+        QCOMPARE(f.ai->lastError(), std::optional<QString>(u"获取知识库失败"_qs));
+    }
+
+    void automaticMode_data() {
+        QTest::addColumn<QByteArray>("planner");
+        QTest::addColumn<QString>("lotteryCode"); // empty: skipped
+        QTest::addColumn<QByteArray>("positions");
+        auto planner = [](QJsonObject extra) {
+            QJsonObject o{{u"id"_qs, 5},
+                          {u"type"_qs, u"ai"_qs},
+                          {u"playType"_qs, u"二星直选"_qs},
+                          {u"lotteryCodes"_qs, QJsonArray{u"CQSSC"_qs}}};
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                o.insert(it.key(), it.value());
+            return text(o);
+        };
+        auto ago = [](int minutes) { return kNow.addSecs(-60 * minutes).toString(Qt::ISODate); };
+        const QJsonObject won{
+            {u"id"_qs, 1}, {u"status"_qs, u"win"_qs}, {u"positions"_qs, QJsonArray{QJsonArray{1, 2}}}};
+        QTest::newRow("emitted 9 min ago")
+            << planner({{u"lastEmitAt"_qs, ago(9)}}) << QString() << QByteArray();
+        QTest::newRow("emitted 10 min ago")
+            << planner({{u"lastEmitAt"_qs, ago(10)}}) << u"CQSSC"_qs << QByteArray("[[3,4]]");
+        QTest::newRow("numbers still followed")
+            << planner({{u"latestEmission"_qs, QJsonObject{{u"id"_qs, 1}, {u"status"_qs, u"inProgress"_qs}}}})
+            << QString() << QByteArray();
+        QTest::newRow("play type not enabled")
+            << planner({{u"playType"_qs, u"五星直选"_qs}}) << QString() << QByteArray();
+        QTest::newRow("no codes, never emitted")
+            << planner({{u"lotteryCodes"_qs, QJsonArray()}}) << u"TXFFC"_qs << QByteArray("[[3,4]]");
+        QTest::newRow("positions of the last emission")
+            << planner({{u"latestEmission"_qs, won}, {u"lastEmitAt"_qs, ago(60)}}) << u"CQSSC"_qs
+            << QByteArray("[[1,2]]");
+    }
+    void automaticMode() {
+        QFETCH(QByteArray, planner);
+        QFETCH(QString, lotteryCode);
+        QFETCH(QByteArray, positions);
+        Fixture f;
+        f.server.route("GET /api/ai/planners", json(200, "{\"ok\":true,\"data\":[" + planner + "]}"));
+        QVERIFY(f.start("{\"freeModelId\":1,\"triggerMode\":\"auto\",\"autoInterval\":5}"));
+        QCOMPARE(f.ai->aiPlanners().size(), 1);
+        f.ai->autoTick();
+        QCOMPARE(f.ai->isGenerating(), !lotteryCode.isEmpty());
+        if (lotteryCode.isEmpty())
+            return;
+        QTRY_VERIFY(!f.ai->isGenerating());
+        const QJsonObject sent = f.lastSubmit();
+        QCOMPARE(sent.value(u"lotteryCode"_qs).toString(), lotteryCode);
+        QCOMPARE(sent.value(u"playType"_qs).toString(), u"二星直选"_qs);
+        QCOMPARE(sent.value(u"positions"_qs).toArray(), QJsonDocument::fromJson(positions).array());
+    }
+
+    void automaticCheckRunsOneGenerationAtATime() {
+        Fixture f;
+        const QByteArray a =
+            "{\"id\":1,\"type\":\"ai\",\"playType\":\"二星直选\",\"lotteryCodes\":[\"TXFFC\"]}";
+        const QByteArray b =
+            "{\"id\":2,\"type\":\"ai\",\"playType\":\"定位胆\",\"lotteryCodes\":[\"CQSSC\"]}";
+        f.server.route("GET /api/ai/planners", json(200, "{\"ok\":true,\"data\":[" + a + "," + b + "]}"));
+        QVERIFY(f.start("{\"freeModelId\":1,\"triggerMode\":\"hybrid\"}"));
+        QVERIFY(f.ai->isAutoTimerActive());
+        f.ai->setTiming({1000, 20, 40, 3600000});
+
+        f.ai->autoTick();
+        f.ai->autoTick(); // a check is running: no second one
+        QTRY_COMPARE(f.count("POST", "/api/ai/generate"), 2);
+        QTRY_VERIFY(!f.ai->isGenerating());
+        QTest::qWait(50);
+        QCOMPARE(f.count("POST", "/api/ai/generate"), 2);
+
+        // Each submit follows the previous generation's result.
+        QList<QByteArray> order;
+        for (const auto& r : f.server.requests())
+            if (r.target.startsWith("/api/ai/generate"))
+                order << r.method;
+        QCOMPARE(order, (QList<QByteArray>{"POST", "GET", "POST", "GET"}));
+        QCOMPARE(f.lastSubmit().value(u"lotteryCode"_qs).toString(), u"CQSSC"_qs);
+
+        // The automatic timer exists only in the automatic modes.
+        f.ai->setTriggerMode(u"manual"_qs);
+        QVERIFY(!f.ai->isAutoTimerActive());
+        f.ai->autoTick();
+        QVERIFY(!f.ai->isGenerating());
+        f.ai->setTriggerMode(u"auto"_qs);
+        QVERIFY(f.ai->isAutoTimerActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAiProvider)
+#include "tst_ai_provider.moc"
