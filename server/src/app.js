@@ -32,6 +32,7 @@ const DEFAULTS = {
   connectTimeout: 45000,
   utcOffsetMinutes: null, // null: the host's offset at start
   publicUrl: null, // null: http://host:port
+  now: null, // null: the real clock; tests pass a function returning epoch ms
   log: (line) => process.stderr.write(`${line}\n`),
 };
 
@@ -47,6 +48,7 @@ function createApp(opts = {}) {
   const options = { ...DEFAULTS, ...opts };
   const offset = options.utcOffsetMinutes ?? -new Date().getTimezoneOffset();
   const clock = new L.Clock(offset);
+  if (typeof options.now === 'function') clock.now = options.now;
   const store = new Store(options.dataDir).load();
   const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw });
   const sim = new PlannerSim({ engine, seed: options.seed });
@@ -63,6 +65,10 @@ function createApp(opts = {}) {
   sim.importAi(store.data.aiPlanners);
   sim.backfill(options.backfill);
   store.onCollect((data) => { data.aiPlanners = sim.exportAi(); });
+  // A new AI emission (and possibly a new AI planner) is a change like any other.
+  sim.on('emit', ({ planner }) => {
+    if (planner.type === 'ai') store.changed();
+  });
   // AI planners change on every draw of their lottery; save alongside.
   engine.on('draw', (d) => {
     if (sim.all().some((p) => p.type === 'ai' && p.lotteryCode === d.lotteryCode)) store.changed();

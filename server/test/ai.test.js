@@ -46,17 +46,37 @@ test('AI', async (t) => {
   });
 
   await t.test('a task goes queued, running, done and creates the AI planner', async () => {
+    // The states before done, held for as long as it takes to look at them:
+    // a task that stays in the queue and one that never finishes running.
+    const w = await newUser(base);
+    await call(base, 'POST', '/__test/ai', { body: { outcome: 'done', queueMs: 600000 } });
+    const waiting = (await call(base, 'POST', '/api/ai/generate', { token: w.token, body: job() })).json.data.taskId;
+    const queued = (await poll(waiting, w.token)).json.data;
+    assert.deepEqual([queued.status, queued.result, queued.error], ['queued', undefined, undefined]);
+    await call(base, 'POST', '/__test/ai', { body: { outcome: 'hang', queueMs: 0 } });
+    const stuck = (await call(base, 'POST', '/api/ai/generate', { token: w.token, body: job() })).json.data.taskId;
+    const running = await waitFor(async () => {
+      const d = (await poll(stuck, w.token)).json.data;
+      assert.ok(['queued', 'running'].includes(d.status), d.status);
+      return d.status === 'running' ? d : null;
+    });
+    assert.deepEqual([running.result, running.error], [undefined, undefined]);
+    assert.equal((await poll(waiting, w.token)).json.data.status, 'queued', 'still waiting');
+
     const sub = await call(base, 'POST', '/api/ai/generate', { token: u.token, body: job() });
     assert.equal(sub.status, 200);
     const { taskId } = sub.json.data;
     assert.equal(typeof taskId, 'string');
-    const seen = new Set([(await poll(taskId)).json.data.status]);
+    // However slowly this poller runs, the states it sees only ever move forward.
+    const order = ['queued', 'running', 'done'];
+    const seen = [(await poll(taskId)).json.data.status];
     const data = await waitFor(async () => {
       const d = (await poll(taskId)).json.data;
-      seen.add(d.status);
+      seen.push(d.status);
       return d.status === 'done' ? d : null;
     });
-    assert.ok(seen.has('queued') || seen.has('running'));
+    const steps = seen.map((s) => order.indexOf(s));
+    assert.ok(steps.every((x, i) => x >= 0 && (i === 0 || x >= steps[i - 1])), seen.join(' → '));
     const { result } = data;
     assert.equal(result.numbers.length, 5);
     assert.ok(result.numbers.every((n) => /^\d\d$/.test(n)));

@@ -5,33 +5,66 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
-const { call, once } = require('./helpers');
+const { call, once, waitFor, DEADLINE_MS } = require('./helpers');
 const { parseArgs } = require('../index');
 
 const INDEX = path.join(__dirname, '..', 'index.js');
 const QUIET_ENV = { PATH: process.env.PATH, HOME: process.env.HOME };
+// Starting node on busy cores can take a while.
+const START_DEADLINE_MS = 60000;
+
+// Every server this file starts; whatever is still running at the end is killed,
+// so a failing test cannot keep the run waiting on a live child.
+const running = new Set();
+test.after(() => {
+  for (const proc of running) proc.kill('SIGKILL');
+});
 
 // Starts the CLI; resolves once `lines` stdout lines arrived.
 function launch(args, env = {}, lines = 2) {
   const proc = spawn(process.execPath, [INDEX, '--port', '0', '--backfill', '0', ...args], { env: { ...QUIET_ENV, ...env } });
+  running.add(proc);
+  proc.on('exit', () => running.delete(proc));
   return new Promise((resolve, reject) => {
     let out = '';
     let err = '';
+    const timer = setTimeout(() => {
+      proc.kill('SIGKILL');
+      reject(new Error(`no ${lines} lines on stdout in time: ${JSON.stringify(out)} ${err}`));
+    }, START_DEADLINE_MS);
     proc.stderr.on('data', (d) => { err += d; });
     proc.stdout.on('data', (d) => {
       out += d;
       const got = out.split('\n');
-      if (got.length > lines) resolve({ proc, out: got, port: Number(got[0]), base: `http://127.0.0.1:${Number(got[0])}` });
+      if (got.length > lines) {
+        clearTimeout(timer);
+        resolve({ proc, out: got, port: Number(got[0]), base: `http://127.0.0.1:${Number(got[0])}` });
+      }
     });
-    proc.on('exit', (code) => reject(new Error(`exited ${code}: ${err}`)));
+    proc.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`exited ${code}: ${err}`));
+    });
   });
 }
 
 async function stop(proc, signal = 'SIGTERM') {
   if (proc.exitCode !== null) return proc.exitCode;
-  const exited = once(proc, 'exit', 5000);
+  const exited = once(proc, 'exit', DEADLINE_MS);
   proc.kill(signal);
   return (await exited)[0];
+}
+
+// The saved state as the next start would read it, or null while there is none.
+function readSaved(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (err) {
+    if (err.code === 'ENOENT') return null;
+    throw err;
+  }
+  return JSON.parse(text); // written to a temporary file and renamed: never partial
 }
 
 test('argument parsing', () => {
@@ -66,7 +99,7 @@ test('bad options exit with usage', async () => {
   const proc = spawn(process.execPath, [INDEX, '--nope'], { env: QUIET_ENV });
   let err = '';
   proc.stderr.on('data', (d) => { err += d; });
-  const [code] = await once(proc, 'exit', 5000);
+  const [code] = await once(proc, 'exit', START_DEADLINE_MS);
   assert.equal(code, 2);
   assert.match(err, /未知选项: --nope/);
   assert.match(err, /--test-control/);
@@ -74,11 +107,13 @@ test('bad options exit with usage', async () => {
 
 test('state survives a restart with --data', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-data-'));
+  const file = path.join(dir, 'orvane-data.json');
   const env = { ORVANE_ADMIN_USER: 'chief', ORVANE_ADMIN_PASSWORD: 'chiefpass1' };
   try {
-    let run = await launch(['--data', dir, '--test-control'], env);
+    // No draws from the clock: nothing but the calls below changes the state.
+    let run = await launch(['--data', dir, '--test-control', '--no-auto-draw'], env);
     let { base } = run;
-    await call(base, 'POST', '/api/auth/register', { body: { username: 'keeper', password: 'keeper123' } });
+    const keeper = (await call(base, 'POST', '/api/auth/register', { body: { username: 'keeper', password: 'keeper123' } })).json.userId;
     const token = (await call(base, 'POST', '/api/auth/login', { body: { username: 'keeper', password: 'keeper123' } })).json.token;
     const next = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TX5FC').nextIssue;
     const plan = {
@@ -86,25 +121,37 @@ test('state survives a restart with --data', async () => {
       unitCost: 2, odds: 1980, totalBets: 1, multipliers: [1], createdAt: '2026-05-21T10:00:00.000',
     };
     const planId = (await call(base, 'POST', '/api/plans', { token, body: plan })).json.id;
-    await call(base, 'POST', '/api/planners/5/subscribe', { token });
+    assert.equal((await call(base, 'POST', '/api/planners/5/subscribe', { token })).status, 200);
     const chief = (await call(base, 'POST', '/api/auth/login', { body: { username: 'chief', password: 'chiefpass1' } })).json.token;
     const adId = (await call(base, 'POST', '/api/admin/ads', { token: chief, body: { title: '留存', image_url: '/static/ads/partner.png', position: 'full' } })).json.id;
+
+    // Saved shortly after each change, without a shutdown.
+    await waitFor(() => {
+      const saved = readSaved(file);
+      return saved && saved.plans.some((p) => p.id === planId)
+        && saved.subscriptions.some((s) => s.userId === keeper && s.plannerId === 5)
+        && saved.ads.some((a) => a.id === adId);
+    }, DEADLINE_MS, 20, 'plan, subscription and ad on disk');
+
+    // Nothing is waiting to be written now: the AI planner must get there on its own.
     await call(base, 'POST', '/__test/ai', { body: { delays: { queueMs: 0, runMs: 0 } } });
     const task = (await call(base, 'POST', '/api/ai/generate', {
       token, body: { lotteryCode: 'TX5FC', playType: '二星直选', positions: [[3, 4]], modelType: 'free', modelConfig: { freeModelId: 1 }, totalPeriods: 2, betCount: 5 },
     })).json.data.taskId;
-    await new Promise((r) => setTimeout(r, 100));
-    assert.equal((await call(base, 'GET', `/api/ai/generate/${task}`, { token })).json.data.status, 'done');
-    await new Promise((r) => setTimeout(r, 200)); // let the debounced write land
+    const finished = await waitFor(async () => {
+      const data = (await call(base, 'GET', `/api/ai/generate/${task}`, { token })).json.data;
+      return data.status === 'queued' || data.status === 'running' ? null : data;
+    }, DEADLINE_MS, 20, 'AI task finished');
+    assert.equal(finished.status, 'done');
+    await waitFor(() => readSaved(file)?.aiPlanners.some((p) => p.id === finished.result.plannerId), DEADLINE_MS, 20, 'AI planner on disk');
     assert.equal(await stop(run.proc, 'SIGKILL'), null, 'killed, not shut down');
 
-    const file = path.join(dir, 'orvane-data.json');
     const text = fs.readFileSync(file, 'utf8');
     assert.ok(!text.includes('keeper123') && !text.includes(token), 'no passwords or tokens in the file');
     assert.deepEqual(fs.readdirSync(dir), ['orvane-data.json'], 'no temporary file left');
     assert.equal((fs.statSync(file).mode & 0o777).toString(8), '600');
 
-    run = await launch(['--data', dir], env);
+    run = await launch(['--data', dir, '--no-auto-draw'], env);
     ({ base } = run);
     assert.equal((await call(base, 'GET', '/api/me', { token })).status, 200, 'sessions survive');
     const plans = (await call(base, 'GET', '/api/plans', { token })).json.data;
@@ -114,6 +161,7 @@ test('state survives a restart with --data', async () => {
     const aiPlanners = (await call(base, 'GET', '/api/ai/planners', { token })).json.data;
     assert.equal(aiPlanners.length, 1);
     assert.deepEqual(aiPlanners[0].latestEmission.positions, [[3, 4]]);
+    assert.equal(aiPlanners[0].latestEmission.id, finished.result.emissionId);
     assert.ok((await call(base, 'GET', '/api/ads')).json.data.full.some((a) => a.id === adId));
     const fresh = await call(base, 'POST', '/api/auth/register', { body: { username: 'another', password: 'another1' } });
     assert.ok(fresh.json.userId > 2, 'ids keep counting');

@@ -7,14 +7,32 @@ const { io: ioClient } = require('socket.io-client');
 
 const SEED = 4242;
 
+// Servers in tests start at a fixed local time and then follow the real clock,
+// so the issues in play (and with the seed, every draw and planner emission)
+// are the same on every run, whatever the time of day. 15:30:15 at +08:00 is
+// far from midnight: a run never crosses a day boundary.
+const START_AT = Date.UTC(2026, 4, 21, 7, 30, 15);
+const UTC_OFFSET = 480;
+
+function steadyClock(startAt = START_AT) {
+  const t0 = Date.now();
+  return () => startAt + (Date.now() - t0);
+}
+
+// Generous: the deadlines only matter when something is wrong, and CI runs
+// these tests on busy cores.
+const DEADLINE_MS = 15000;
+
 async function startServer(opts = {}) {
   const app = createApp({
     port: 0,
     seed: SEED,
-    backfill: 4,
+    backfill: 0, // planner history costs start-up time; tests about planners ask for it
     scryptN: 1024, // fast hashing; the format is the same
     testControl: true,
     autoDraw: false,
+    utcOffsetMinutes: UTC_OFFSET,
+    now: steadyClock(),
     log: () => {},
     ...opts,
   });
@@ -70,7 +88,7 @@ function connectSocket(base, token, opts = {}) {
 }
 
 // Resolves with the args of the next `event`, or rejects after ms.
-function once(emitter, event, ms = 2000) {
+function once(emitter, event, ms = DEADLINE_MS) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`timed out waiting for ${event}`)), ms);
     emitter.once(event, (...args) => {
@@ -80,14 +98,15 @@ function once(emitter, event, ms = 2000) {
   });
 }
 
-async function waitFor(predicate, ms = 2000, step = 20) {
+// Polls until predicate() gives a truthy value and returns it; rejects after ms.
+async function waitFor(predicate, ms = DEADLINE_MS, step = 20, what = 'condition') {
   const until = Date.now() + ms;
   for (;;) {
     const value = await predicate();
     if (value) return value;
-    if (Date.now() > until) throw new Error('condition not met in time');
+    if (Date.now() > until) throw new Error(`${what} not met in time`);
     await new Promise((r) => setTimeout(r, step));
   }
 }
 
-module.exports = { SEED, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };
+module.exports = { SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };

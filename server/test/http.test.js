@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('node:net');
-const { startServer, call, newUser } = require('./helpers');
+const { startServer, call, newUser, waitFor, DEADLINE_MS } = require('./helpers');
 
 // Sends raw bytes and returns the raw answer.
 function rawRequest(port, text) {
@@ -116,15 +116,30 @@ test('HTTP conventions', async (t) => {
   });
 
   await t.test('draw interval can be changed and paused', async () => {
-    const r = await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 1 } });
-    assert.equal(r.status, 200);
-    const before = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC');
-    await new Promise((resolve) => setTimeout(resolve, 1300));
-    const after = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC');
-    assert.equal(after.currentIssue, before.nextIssue);
-    assert.equal((await call(base, 'GET', '/api/lottery/meta')).json.data.find((m) => m.lottery_code === 'TXFFC').interval_seconds, 1);
-    await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 0 } });
-    assert.equal((await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC').paused, true);
+    const txffc = async () => (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TXFFC');
+    const before = await txffc(); // paused: no draw before the interval is set
+    assert.deepEqual([before.paused, before.nextDrawAt], [true, null]);
+    // The draws as they happen, however late this test gets to look at them.
+    const drawn = [];
+    const record = (d) => { if (d.lotteryCode === 'TXFFC') drawn.push(d.issue); };
+    srv.app.engine.on('draw', record);
+    try {
+      const r = await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 1 } });
+      assert.equal(r.status, 200);
+      const running = await txffc();
+      assert.equal(running.paused, false);
+      assert.equal(running.intervalSeconds, 1);
+      assert.equal(typeof running.nextDrawAt, 'string');
+      await waitFor(() => drawn.length > 0, DEADLINE_MS, 20, 'a draw from the 1 s interval');
+      assert.equal(drawn[0], before.nextIssue);
+      assert.equal((await call(base, 'GET', '/api/lottery/meta')).json.data.find((m) => m.lottery_code === 'TXFFC').interval_seconds, 1);
+      await call(base, 'POST', '/__test/interval', { body: { code: 'TXFFC', seconds: 0 } });
+      const paused = await txffc();
+      assert.deepEqual([paused.paused, paused.nextDrawAt], [true, null]);
+      assert.equal(paused.currentIssue, drawn.at(-1));
+    } finally {
+      srv.app.engine.off('draw', record);
+    }
     assert.equal((await call(base, 'POST', '/__test/interval', { body: { code: 'NOPE', seconds: 5 } })).status, 404);
   });
 });

@@ -152,7 +152,15 @@ test('planner endpoints', async (t) => {
   });
 
   await t.test('emissions: snake_case, lists sometimes as JSON text, today statistics', async () => {
-    const r = await call(base, 'GET', '/api/planners/1/emissions?limit=50&lotteryCode=TXFFC');
+    const path = '/api/planners/1/emissions?limit=50&lotteryCode=TXFFC';
+    // Emissions with odd ids carry their lists as JSON text, even ones as arrays;
+    // ids are shared by all planners. Draw until planner 1 has one of each.
+    const parities = async () => new Set((await call(base, 'GET', path)).json.data.map((e) => e.id % 2)).size;
+    for (let draws = 0; (await parities()) < 2; draws++) {
+      assert.ok(draws < 100, 'planner 1 got emissions with odd and even ids');
+      await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
+    }
+    const r = await call(base, 'GET', path);
     assert.equal(r.status, 200);
     const keys = ['id', 'lottery_code', 'start_issue', 'end_issue', 'numbers', 'positions', 'total_periods', 'total_bets',
       'status', 'current_period_index', 'win_at_period', 'win_code', 'emitted_at'];
@@ -160,6 +168,8 @@ test('planner endpoints', async (t) => {
     const kinds = new Set();
     for (const e of r.json.data) {
       assert.deepEqual(Object.keys(e), keys);
+      const form = e.id % 2 === 1 ? 'string' : 'object';
+      assert.deepEqual([typeof e.numbers, typeof e.positions], [form, form], `emission ${e.id}`);
       kinds.add(typeof e.numbers);
       const numbers = typeof e.numbers === 'string' ? JSON.parse(e.numbers) : e.numbers;
       const positions = typeof e.positions === 'string' ? JSON.parse(e.positions) : e.positions;

@@ -123,15 +123,23 @@ test('plans', async (t) => {
 
   await t.test('the server verifies plans against its draws', async () => {
     const u = await newUser(base);
-    const start = await nextIssue(base, 'TXFFC');
-    const digits = L.drawDigits(SEED, 'TXFFC', start);
     const kind = L.BY_CODE.get('TXFFC');
-    const second = L.issueOf(kind, L.kOfIssue(kind, start) + 1);
+    const following = (issue) => L.issueOf(kind, L.kOfIssue(kind, issue) + 1);
+    const front = (issue) => L.drawDigits(SEED, 'TXFFC', issue).slice(0, 2).join('');
+    // The winning bet below needs the two draws to differ in their first two digits.
+    let start = await nextIssue(base, 'TXFFC');
+    for (let draws = 0; front(start) === front(following(start)); draws++) {
+      assert.ok(draws < 20);
+      await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
+      start = await nextIssue(base, 'TXFFC');
+    }
+    const digits = L.drawDigits(SEED, 'TXFFC', start);
+    const second = following(start);
     const d2 = L.drawDigits(SEED, 'TXFFC', second);
     // Bets built from the known draws: one misses both periods, one hits in period 2.
     const miss = (d) => [0, 1, 2, 3, 4, 5, 6, 7, 8, 9].filter((x) => x !== d);
     const losing = plan(start, 2, { selectedNumbers: { 4: miss(digits[4]).filter((x) => x !== d2[4]) } });
-    const winning = plan(start, 2, { playType: '二星直选', selectedNumbers: {}, extraCombos: [[0, 1]], singleStyleNumbers: [`${d2[0]}${d2[1]}`].filter((n) => n !== `${digits[0]}${digits[1]}`) });
+    const winning = plan(start, 2, { playType: '二星直选', selectedNumbers: {}, extraCombos: [[0, 1]], singleStyleNumbers: [front(second)] });
     await call(base, 'POST', '/api/plans', { token: u.token, body: losing });
     await call(base, 'POST', '/api/plans', { token: u.token, body: winning });
 

@@ -14,7 +14,7 @@ function recorder(socket) {
 }
 
 test('real-time channel', async (t) => {
-  const srv = await startServer();
+  const srv = await startServer({ backfill: 4 });
   const sockets = [];
   t.after(async () => {
     for (const s of sockets) s.close();
@@ -28,6 +28,14 @@ test('real-time channel', async (t) => {
     return s;
   };
   const serverView = async (id) => (await call(base, 'GET', '/__test/sockets')).json.data.connected.find((s) => s.id === id);
+  // Resolves once the socket has received everything the server sent it before
+  // this call: packets to one socket arrive in order, so a marker sent now
+  // comes after them.
+  const settle = async (s) => {
+    const marker = once(s, 'test:marker');
+    await call(base, 'POST', '/__test/emit', { body: { event: 'test:marker', socketId: s.id } });
+    await marker;
+  };
 
   await t.test('the handshake needs a valid token in auth', async () => {
     for (const token of [undefined, 'not-a-token-0000000000000']) {
@@ -57,8 +65,11 @@ test('real-time channel', async (t) => {
 
     await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
     await call(base, 'POST', '/__test/draw', { body: { code: 'QQFFC' } });
-    const verified = await waitFor(() => got.filter((e) => e.event === 'planner:verified').length > 0 && got.filter((e) => e.event === 'planner:verified'));
-    const emits = await waitFor(() => got.filter((e) => e.event === 'planner:emit').length > 0 && got.filter((e) => e.event === 'planner:emit'));
+    await settle(s);
+    const verified = got.filter((e) => e.event === 'planner:verified');
+    const emits = got.filter((e) => e.event === 'planner:emit');
+    assert.ok(verified.length > 0, 'verifications of the draw');
+    assert.ok(emits.length > 0, 'new emissions after the draw');
     for (const { args: [p] } of verified) {
       assert.equal(p.lotteryCode, 'TXFFC');
       for (const [key, type] of Object.entries({ plannerId: 'number', emissionId: 'number', issue: 'string', code: 'string', isHit: 'boolean',
@@ -76,8 +87,8 @@ test('real-time channel', async (t) => {
     await waitFor(async () => !(await serverView(s.id)).rooms.includes('lottery:TXFFC'));
     got.length = 0;
     await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
-    await new Promise((r) => setTimeout(r, 100));
-    assert.equal(got.filter((e) => e.event.startsWith('planner:')).length, 0);
+    await settle(s);
+    assert.deepEqual(got.map((e) => e.event), ['test:marker'], 'nothing from the lottery left');
     s.close();
   });
 
@@ -97,7 +108,7 @@ test('real-time channel', async (t) => {
     const got = recorder(again);
     for (let i = 0; i < 4 && !got.some((e) => e.args[0]?.plannerId === id); i++) {
       await call(base, 'POST', '/__test/draw', { body: { code: 'QQFFC' } });
-      await new Promise((r) => setTimeout(r, 50));
+      await settle(again);
     }
     assert.ok(got.some((e) => e.args[0]?.plannerId === id));
     assert.ok(got.every((e) => !e.event.startsWith('planner:') || e.args[0].plannerId === id), 'nothing from other planners');
