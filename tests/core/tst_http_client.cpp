@@ -153,6 +153,13 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests().last().headers.value("content-type"), QByteArray("application/json; charset=utf-8"));
     }
 
+    void baseUrlWithTrailingSlash() {
+        Fixture f;
+        HttpClient c = f.client({}, f.server.baseUrl() + u"/"_qs);
+        Fixture::run(c, get(QStringLiteral("/api/me")));
+        QCOMPARE(f.server.requests().last().target, QByteArray("/api/me"));
+    }
+
     void settingsPerClient() {
         using Envelope::Client;
         QCOMPARE(Envelope::settingsFor(Client::Ai).connectTimeoutMs, 30000);

@@ -10,6 +10,9 @@
 #include "planners/planner_provider.h"
 #include "test_stores.h"
 #include "theme/theme.h"
+#include "ads/ad_provider.h"
+#include "updates/stats_provider.h"
+#include "updates/update_banner.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -177,7 +180,13 @@ private Q_SLOTS:
         QVERIFY(home);
         QTRY_VERIFY(ctx->lottery()->currentIssue() != u"----"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(!ctx->planners()->planners().isEmpty(), 10000);
-        QTest::qWait(300);
+        // The bands fed by the backend: ads, the user counts and, after its delay, the update banner.
+        QTRY_VERIFY(!ctx->ads()->left().isEmpty());
+        QTRY_VERIFY(ctx->stats()->totalUsers() >= 1);
+        auto* banner = home->findChild<UpdateBanner*>();
+        QTRY_COMPARE_WITH_TIMEOUT(banner->height(), 40, 8000);
+        QVERIFY(banner->result()->latestVersion == u"1.0.6"_qs);
+        QTest::qWait(500); // images from the backend
         shot(&root, u"home-%1"_qs.arg(width));
     }
 };

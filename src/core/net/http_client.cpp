@@ -78,6 +78,13 @@ QString HttpClient::segment(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+QString HttpClient::joinable(const QUrl& base) {
+    QString s = base.toString();
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
 bool HttpClient::safePath(const QString& path) {
     const QStringList parts = path.split(QLatin1Char('/'));
     for (const QString& p : parts) {
@@ -93,8 +100,7 @@ QUrl HttpClient::urlFor(const Request& request) const {
     if (request.absoluteUrl.isValid()) {
         url = request.absoluteUrl;
     } else {
-        QString base = _baseUrl.toString(QUrl::StripTrailingSlash);
-        url = QUrl(base + request.path, QUrl::StrictMode);
+        url = QUrl(joinable(_baseUrl) + request.path, QUrl::StrictMode);
     }
     if (!request.query.isEmpty())
         url.setQuery(request.query);

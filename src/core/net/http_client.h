@@ -97,6 +97,8 @@ public:
     static QString kindIdentifier(TransportKind kind);
     // A data value as one path segment: "/", "?" and "#" cannot change the route.
     static QString segment(const QString& value);
+    // The URL as text without trailing slashes, ready for "/path" to be appended.
+    static QString joinable(const QUrl& base);
     // A path with a "." or ".." segment is never sent: a resolver would climb out of the route.
     static bool safePath(const QString& path);
 

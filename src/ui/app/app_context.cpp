@@ -1,9 +1,16 @@
 #include "app/app_context.h"
 
 #include "accounts/auth_provider.h"
+#include "ads/ad_provider.h"
+#include "ads/ad_service.h"
+#include "ai/ai_provider.h"
+#include "ai/ai_service.h"
+#include "updates/stats_provider.h"
+#include "updates/version_service.h"
 #include "accounts/auth_service.h"
 #include "lottery/api_service.h"
 #include "lottery/lottery_provider.h"
+#include "net/http_client.h"
 #include "net/socket_service.h"
 #include "planners/planner_provider.h"
 #include "planners/planner_service.h"
@@ -40,6 +47,12 @@ AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     _socket = new SocketService(_settings.apiBaseUrl, _stores.secrets.get(), this);
     _authService = new AuthService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), _stores.preferences.get(), this);
     _auth = new AuthProvider(_authService, _socket, this);
+    _adService = new AdService(_nam, _settings.apiBaseUrl, _settings.siteUrl, this);
+    _ads = new AdProvider(_adService, _stores.clock.get(), this);
+    _statsService = new StatsService(_nam, _settings.apiBaseUrl, this);
+    _stats = new StatsProvider(_statsService, this);
+    const QUrl feed(HttpClient::joinable(_settings.siteUrl) + QStringLiteral("/downloads/version.json"));
+    _versions = new VersionService(_nam, feed, _settings.version, QStringLiteral("windows"), this);
 }
 
 AppContext::~AppContext() {
@@ -48,10 +61,16 @@ AppContext::~AppContext() {
         _lottery->dispose();
     if (_planners)
         _planners->dispose();
+    if (_ai)
+        _ai->dispose();
+    _ads->dispose();
+    _stats->dispose();
 }
 
 void AppContext::start(std::function<void()> ready) {
     _auth->tryRestoreSession([this, ready] {
+        _ads->start();
+        _stats->start();
         _started = true;
         if (ready)
             ready();
@@ -114,4 +133,14 @@ PlannerProvider* AppContext::planners() {
     return _planners;
 }
 
-void AppContext::onAppResumed() {}
+AiProvider* AppContext::ai() {
+    if (!_ai) {
+        planners(); // registration order: ..., planners, AI
+        _aiService = new AiService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+        _ai = new AiProvider(_aiService, _stores.preferences.get(), _stores.secrets.get(), _stores.clock.get(), this);
+        _ai->init();
+    }
+    return _ai;
+}
+
+void AppContext::onAppResumed() { _ads->onAppResumed(); }

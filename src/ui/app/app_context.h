@@ -20,6 +20,13 @@ class PlanService;
 class PlanProvider;
 class PlannerService;
 class PlannerProvider;
+class AdService;
+class AdProvider;
+class StatsService;
+class StatsProvider;
+class VersionService;
+class AiService;
+class AiProvider;
 
 // The composition root: the only place objects are constructed and wired.
 // Session first (awaited before the first frame); the lottery, template and plan state
@@ -53,6 +60,9 @@ public:
     SocketService* socket() const { return _socket; }
     AuthService* authService() const { return _authService; }
     AuthProvider* auth() const { return _auth; }
+    AdProvider* ads() const { return _ads; }
+    StatsProvider* stats() const { return _stats; }
+    VersionService* versions() const { return _versions; }
     // Created on first use.
     ApiService* api();
     LotteryProvider* lottery();
@@ -61,6 +71,7 @@ public:
     PlanProvider* plans();
     PlannerService* plannerService();
     PlannerProvider* planners();
+    AiProvider* ai();
 
     // What the lifecycle watcher calls when the application returns to the foreground.
     void onAppResumed();
@@ -80,5 +91,12 @@ private:
     PlanProvider* _plans = nullptr;
     PlannerService* _plannerService = nullptr;
     PlannerProvider* _planners = nullptr;
+    AdService* _adService;
+    AdProvider* _ads;
+    StatsService* _statsService;
+    StatsProvider* _stats;
+    VersionService* _versions;
+    AiService* _aiService = nullptr;
+    AiProvider* _ai = nullptr;
     bool _started = false;
 };

@@ -1,6 +1,10 @@
 #include "home/home_page.h"
 
 #include "accounts/auth_provider.h"
+#include "ads/ad_banner.h"
+#include "ads/ad_provider.h"
+#include "updates/stats_provider.h"
+#include "updates/update_banner.h"
 #include "app/app_context.h"
 #include "components/flow_layout.h"
 #include "components/icon_button.h"
@@ -143,6 +147,12 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _userBar = new UserBar(_ctx, [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); }, this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
+    _updateBanner = new UpdateBanner(_ctx->versions(), &_ctx->preferences(), this);
+    _adBanner = new AdBanner(_ctx->imageLoader(), _ctx->ads()->service(), this);
+    connect(_ctx->ads(), &AdProvider::changed, this, &HomePage::refreshAds);
+    connect(_ctx->stats(), &StatsProvider::changed, this, &HomePage::refreshCounts);
+    refreshAds();
+    refreshCounts();
     _contentHost = new QWidget(this);
     _contentHost->setObjectName(QStringLiteral("contentHost"));
     _contentLayout = new QVBoxLayout(_contentHost);
@@ -152,7 +162,8 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _panelLayout = new QVBoxLayout(_panelHost);
     _panelLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_menu), static_cast<QWidget*>(_userBar),
-                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost})
+                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost,
+                       static_cast<QWidget*>(_updateBanner), static_cast<QWidget*>(_adBanner)})
         w->hide();
 
     auto* root = new QVBoxLayout(this);
@@ -280,6 +291,18 @@ void HomePage::openPlannerDetail(const Planner& planner) {
 
 void HomePage::planPublished() {
     // The plan store notifies on submit; panels listening to it recompute their text.
+}
+
+void HomePage::refreshAds() {
+    AdProvider* ads = _ctx->ads();
+    _adBanner->setItems(AdBannerItem::orFallback(ads->left(), AdBannerItem::fallbackLeft()),
+                        AdBannerItem::orFallback(ads->right(), AdBannerItem::fallbackRight()));
+}
+
+void HomePage::refreshCounts() {
+    StatsProvider* stats = _ctx->stats();
+    _statusBar->setCounts(stats->totalUsers(), stats->onlineUsers());
+    _mobileStatusBar->setCounts(stats->totalUsers(), stats->onlineUsers());
 }
 
 bool HomePage::drawerOpen() const { return _drawer->isVisible(); }
@@ -454,7 +477,8 @@ void HomePage::relayout(WindowClass c) {
     if (_contentScroll)
         _contentScroll->takeWidget();
     for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_menu), static_cast<QWidget*>(_userBar),
-                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost}) {
+                       static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_mobileStatusBar), _contentHost, _panelHost,
+                       static_cast<QWidget*>(_updateBanner), static_cast<QWidget*>(_adBanner)}) {
         w->hide();
         w->setParent(this);
     }
@@ -506,6 +530,8 @@ void HomePage::relayout(WindowClass c) {
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->setSpacing(0);
+        pl->addWidget(_updateBanner);
+        pl->addWidget(_adBanner);
         pl->addWidget(_header);
         _contentHost->setAttribute(Qt::WA_StyledBackground);
         _contentHost->setStyleSheet(QStringLiteral("QWidget#contentHost { background: white; }"));
@@ -521,7 +547,7 @@ void HomePage::relayout(WindowClass c) {
         _menu->setMinimumWidth(0);
         _menu->setMaximumWidth(QWIDGETSIZE_MAX);
         for (QWidget* w : {static_cast<QWidget*>(_header), _contentHost, static_cast<QWidget*>(_mobileStatusBar),
-                           static_cast<QWidget*>(_menu)})
+                           static_cast<QWidget*>(_menu), static_cast<QWidget*>(_updateBanner), static_cast<QWidget*>(_adBanner)})
             w->show();
         _panelHost->setVisible(panel);
     } else {
@@ -536,6 +562,8 @@ void HomePage::relayout(WindowClass c) {
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->setSpacing(0);
+        pl->addWidget(_updateBanner);
+        pl->addWidget(_adBanner);
         pl->addWidget(_header);
         pl->addWidget(_userBar);
         _workArea = new QWidget(page);
@@ -574,7 +602,8 @@ void HomePage::relayout(WindowClass c) {
         scroll->setWidget(page);
         outer->addWidget(scroll, 1);
         for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_userBar), static_cast<QWidget*>(_menu),
-                           _contentHost, static_cast<QWidget*>(_statusBar)})
+                           _contentHost, static_cast<QWidget*>(_statusBar), static_cast<QWidget*>(_updateBanner),
+                           static_cast<QWidget*>(_adBanner)})
             w->show();
         _panelHost->setVisible(panel);
     }

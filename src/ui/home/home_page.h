@@ -11,6 +11,8 @@ class LotteryHeader;
 class SideMenu;
 class UserBar;
 class StatusBar;
+class AdBanner;
+class UpdateBanner;
 class QScrollArea;
 class QVBoxLayout;
 class QLineEdit;
@@ -65,6 +67,8 @@ private:
     void firstAppearance();
     void relayout(Responsive::WindowClass c);
     void showContent();
+    void refreshAds();
+    void refreshCounts();
     QWidget* buildDefaultContent();
     QWidget* buildFavoritesContent();
     QWidget* buildPlayTypeTabs();
@@ -82,6 +86,8 @@ private:
     UserBar* _userBar;
     StatusBar* _statusBar;
     StatusBar* _mobileStatusBar;
+    UpdateBanner* _updateBanner;
+    AdBanner* _adBanner;
     QWidget* _contentHost;       // holds the current page
     QVBoxLayout* _contentLayout;
     QPointer<QWidget> _page;
