@@ -51,7 +51,8 @@ QLabel* iconLabel(const QString& icon, QWidget* parent) {
 
 } // namespace
 
-UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, QWidget* parent)
+UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::function<void()> openAdAdmin,
+                 QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
     setObjectName(QStringLiteral("userBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -68,6 +69,10 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, QWidget*
     auto* admin = barButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), this);
     admin->setObjectName(QStringLiteral("adminAds"));
     _adminButton = admin;
+    connect(admin, &QToolButton::clicked, this, [openAdAdmin] {
+        if (openAdAdmin)
+            openAdAdmin();
+    });
     auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), this);
     settings->setObjectName(QStringLiteral("systemSettings"));
     _settingsButton = settings;

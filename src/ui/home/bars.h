@@ -9,7 +9,8 @@ class LinkLabel;
 class UserBar : public QWidget {
     Q_OBJECT
 public:
-    UserBar(AppContext* ctx, std::function<void()> openAiSettings, QWidget* parent = nullptr);
+    UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::function<void()> openAdAdmin,
+            QWidget* parent = nullptr);
     void refresh();
     QStringList buttonTexts() const;
 

@@ -144,7 +144,14 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
     _menu = new SideMenu(_ctx->settings().aiEnabled,
                          [this](const QString& c, const QString& i) { _onMenuSelected(c, i); }, this);
-    _userBar = new UserBar(_ctx, [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); }, this);
+    _userBar = new UserBar(
+        _ctx, [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); },
+        [this] {
+            // The ad administration dialog registers itself like the tool dialogs.
+            if (auto it = routes().dialogs.constFind(QStringLiteral("广告管理")); it != routes().dialogs.constEnd())
+                (*it)(this);
+        },
+        this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
     _updateBanner = new UpdateBanner(_ctx->versions(), &_ctx->preferences(), this);
