@@ -9,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPixmap>
-#include <QSignalSpy>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -53,7 +52,7 @@ BENCHMARK(BM_PaintGrid200)->Unit(benchmark::kMillisecond);
 // The straightforward form: one child widget per card, as a layout of labels would do.
 void BM_PaintGrid200_Widgets(benchmark::State& state) {
     QWidget host;
-    host.resize(1100, 1200);
+    host.resize(1100, 1700); // every card inside, as in the single-widget case
     const QList<Planner> list = planners(200);
     for (int i = 0; i < list.size(); ++i) {
         auto* card = new PlannerCardsView(&host);

@@ -159,7 +159,10 @@ SizeTables buildTables(int size) {
             d[i] = x % 10;
         int sorted[5];
         std::copy(d, d + size, sorted);
-        std::sort(sorted, sorted + size);
+        // Insertion sort of at most five digits (std::sort here trips a false -Warray-bounds in GCC 12).
+        for (int i = 1; i < size; ++i)
+            for (int j = i; j > 0 && sorted[j - 1] > sorted[j]; --j)
+                std::swap(sorted[j - 1], sorted[j]);
         int key = 0;
         for (int i = 0; i < size; ++i)
             key = key * 10 + sorted[i];

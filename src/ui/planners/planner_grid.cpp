@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStaticText>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,17 +92,47 @@ int PlannerCardsView::indexAt(const QPoint& p) const {
     return -1;
 }
 
+struct PlannerCardsView::PaintKit {
+    QFont name, small;
+    QFontMetrics nameMetrics, smallMetrics;
+    const QPixmap& star;
+    const QPixmap& wand;
+};
+
 void PlannerCardsView::paintEvent(QPaintEvent* e) {
+    if (_star.isNull()) {
+        _star = Icon::pixmap(QStringLiteral("star"), Theme::amber.lighter(130), 13, devicePixelRatioF());
+        _wand = Icon::pixmap(QStringLiteral("auto_fix_high"), Qt::white, 12, devicePixelRatioF());
+    }
+    QFont nameFont = font();
+    nameFont.setBold(true);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const PaintKit kit{nameFont, small, QFontMetrics(nameFont), QFontMetrics(small), _star, _wand};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < _planners.size(); ++i) {
         const QRect r = cardRect(i);
         if (r.intersects(e->rect()))
-            paintCard(p, _planners[i], r);
+            paintCard(p, _planners[i], r, kit);
     }
 }
 
-void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRect& r) const {
+const QStaticText& PlannerCardsView::staticText(const QString& text, const QFont& font, int role, int maxWidth) const {
+    const QString key = QString::number(role) + QLatin1Char('|') + QString::number(maxWidth) + QLatin1Char('|') + text;
+    auto it = _texts.find(key);
+    if (it == _texts.end()) {
+        if (_texts.size() > 4000)
+            _texts.clear(); // names and states change slowly; keep the cache bounded
+        QStaticText st(QFontMetrics(font).elidedText(text, Qt::ElideRight, maxWidth));
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), font);
+        it = _texts.insert(key, st);
+    }
+    return *it;
+}
+
+void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRect& r, const PaintKit& kit) const {
     const QColor fill = plannerStateColor(planner.colorState);
     QPen border(Qt::NoPen);
     if (planner.isAi())
@@ -113,44 +144,41 @@ void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRec
     p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
 
     const QColor textColor = planner.colorState == PlannerColorState::gray ? QColor(255, 255, 255, 200) : QColor(Qt::white);
-    QFont nameFont = font();
-    nameFont.setBold(true);
-    p.setFont(nameFont);
+    p.setFont(kit.name);
     p.setPen(textColor);
     const QRect nameRect = r.adjusted(8, 6, -16, -r.height() / 2);
-    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(nameFont).elidedText(planner.name, Qt::ElideRight, nameRect.width()));
+    const QStaticText& name = staticText(planner.name, kit.name, 0, nameRect.width());
+    p.drawStaticText(QPointF(nameRect.left(), nameRect.center().y() - name.size().height() / 2), name);
 
     QString sub;
     if (planner.latestEmission && planner.latestEmission->status == QLatin1String("inProgress"))
         sub = QStringLiteral("进行中(") + QString::number(planner.latestEmission->currentPeriodIndex) + QLatin1Char(')');
     else if (planner.stats.totalEmit >= 1)
         sub = planner.stats.hitRatePercent();
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    p.setFont(small);
+    p.setFont(kit.small);
     const QRect subRect = r.adjusted(8, r.height() / 2, -8, -6);
     int x = subRect.left();
     if (!sub.isEmpty()) {
-        p.drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter, sub);
-        x += QFontMetrics(small).horizontalAdvance(sub) + 6;
+        const QStaticText& st = staticText(sub, kit.small, 1, subRect.width());
+        p.drawStaticText(QPointF(subRect.left(), subRect.center().y() - st.size().height() / 2), st);
+        x += int(st.size().width()) + 6;
     }
     if (_favorites && !planner.playType.isEmpty()) {
-        const QFontMetrics fm(small);
-        const int w = fm.horizontalAdvance(planner.playType) + 8;
-        const QRect chip(x, subRect.center().y() - fm.height() / 2, qMin(w, subRect.right() - x), fm.height());
+        const int h = kit.smallMetrics.height();
+        const QStaticText& type = staticText(planner.playType, kit.small, 2, qMax(0, subRect.right() - x - 8));
+        const QRect chip(x, subRect.center().y() - h / 2, int(type.size().width()) + 8, h);
         if (chip.width() > 12) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 60));
             p.drawRoundedRect(chip, 4, 4);
             p.setPen(textColor);
-            p.drawText(chip, Qt::AlignCenter, fm.elidedText(planner.playType, Qt::ElideRight, chip.width() - 4));
+            p.drawStaticText(QPointF(chip.left() + 4, chip.top() + (h - type.size().height()) / 2), type);
         }
     }
     if (planner.isSubscribed)
-        p.drawPixmap(r.right() - 16, r.top() + 3, Icon::pixmap(QStringLiteral("star"), Theme::amber.lighter(130), 13));
+        p.drawPixmap(r.right() - 16, r.top() + 3, kit.star);
     if (planner.isAi())
-        p.drawPixmap(r.left() + 3, r.bottom() - 15, Icon::pixmap(QStringLiteral("auto_fix_high"), Qt::white, 12));
+        p.drawPixmap(r.left() + 3, r.bottom() - 15, kit.wand);
 }
 
 void PlannerCardsView::mousePressEvent(QMouseEvent* e) {

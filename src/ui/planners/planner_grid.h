@@ -1,6 +1,8 @@
 #pragma once
 #include "planners/planner.h"
 
+#include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 
@@ -44,10 +46,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    void paintCard(class QPainter& p, const Planner& planner, const QRect& r) const;
+    struct PaintKit; // fonts, metrics and icons made once per paint, not once per card
+    void paintCard(class QPainter& p, const Planner& planner, const QRect& r, const PaintKit& kit) const;
 
     QList<Planner> _planners;
     bool _favorites = false;
+    QPixmap _star, _wand;
+    // Laid-out texts keyed by font role and text: shaping CJK text is the costly part of a paint.
+    mutable QHash<QString, QStaticText> _texts;
+    // The text cut to `maxWidth` with an ellipsis, laid out once.
+    const QStaticText& staticText(const QString& text, const QFont& font, int role, int maxWidth) const;
     QTimer* _pressTimer;
     int _pressIndex = -1;
     bool _longFired = false;
