@@ -109,8 +109,7 @@ void PlannerCardsView::paintEvent(QPaintEvent* e) {
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     const PaintKit kit{nameFont, small, QFontMetrics(nameFont), QFontMetrics(small), _star, _wand};
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter p(this); // shapes come pre-rendered; only the small chips are drawn antialiased
     for (int i = 0; i < _planners.size(); ++i) {
         const QRect r = cardRect(i);
         if (r.intersects(e->rect()))
@@ -133,15 +132,29 @@ const QStaticText& PlannerCardsView::staticText(const QString& text, const QFont
 }
 
 void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRect& r, const PaintKit& kit) const {
-    const QColor fill = plannerStateColor(planner.colorState);
-    QPen border(Qt::NoPen);
-    if (planner.isAi())
-        border = QPen(QColor(0xCE, 0x93, 0xD8), 1.5); // light purple wins over the amber border
-    else if (planner.isSubscribed)
-        border = QPen(Theme::amber.lighter(115), 2);
-    p.setPen(border);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+    const int marker = planner.isAi() ? 2 : (planner.isSubscribed ? 1 : 0);
+    const quint64 key = (quint64(planner.colorState) << 56) | (quint64(marker) << 48) | (quint64(r.width()) << 24) |
+                        quint64(r.height());
+    auto bg = _backgrounds.find(key);
+    if (bg == _backgrounds.end()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap pm(r.size() * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter bp(&pm);
+        bp.setRenderHint(QPainter::Antialiasing);
+        QPen border(Qt::NoPen);
+        if (marker == 2)
+            border = QPen(QColor(0xCE, 0x93, 0xD8), 1.5); // light purple wins over the amber border
+        else if (marker == 1)
+            border = QPen(Theme::amber.lighter(115), 2);
+        bp.setPen(border);
+        bp.setBrush(plannerStateColor(planner.colorState));
+        bp.drawRoundedRect(QRectF(0, 0, r.width(), r.height()).adjusted(1, 1, -1, -1), 8, 8);
+        bp.end();
+        bg = _backgrounds.insert(key, pm);
+    }
+    p.drawPixmap(r.topLeft(), *bg);
 
     const QColor textColor = planner.colorState == PlannerColorState::gray ? QColor(255, 255, 255, 200) : QColor(Qt::white);
     p.setFont(kit.name);
@@ -168,11 +181,13 @@ void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRec
         const QStaticText& type = staticText(planner.playType, kit.small, 2, qMax(0, subRect.right() - x - 8));
         const QRect chip(x, subRect.center().y() - h / 2, int(type.size().width()) + 8, h);
         if (chip.width() > 12) {
+            p.setRenderHint(QPainter::Antialiasing, true);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 60));
             p.drawRoundedRect(chip, 4, 4);
             p.setPen(textColor);
             p.drawStaticText(QPointF(chip.left() + 4, chip.top() + (h - type.size().height()) / 2), type);
+            p.setRenderHint(QPainter::Antialiasing, false);
         }
     }
     if (planner.isSubscribed)

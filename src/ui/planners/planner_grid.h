@@ -54,6 +54,8 @@ private:
     QPixmap _star, _wand;
     // Laid-out texts keyed by font role and text: shaping CJK text is the costly part of a paint.
     mutable QHash<QString, QStaticText> _texts;
+    // Card backgrounds by state, marker and size: blitting beats re-filling antialiased shapes.
+    mutable QHash<quint64, QPixmap> _backgrounds;
     // The text cut to `maxWidth` with an ellipsis, laid out once.
     const QStaticText& staticText(const QString& text, const QFont& font, int role, int maxWidth) const;
     QTimer* _pressTimer;
