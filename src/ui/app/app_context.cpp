@@ -65,6 +65,11 @@ AppContext::~AppContext() {
         _ai->dispose();
     _ads->dispose();
     _stats->dispose();
+    // The state objects and services are children; they go before the stores they read
+    // (members are destroyed before QObject deletes its children), newest first.
+    const QObjectList kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it)
+        delete *it;
 }
 
 void AppContext::start(std::function<void()> ready) {
