@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qt6-httpserver-dev qtkeychain-qt6-dev
+    qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qtkeychain-qt6-dev
     libgl-dev fonts-noto-cjk fonts-material-design-icons-iconfont)
 TEST_PACKAGES=(gnome-keyring dbus libsecret-1-0 libbenchmark-dev clang libclang-rt-14-dev)
 
