@@ -70,17 +70,7 @@ void AiService::fetchFreeModels(QObject* context,
         QJsonObject body;
         if (auto f = check(out, QStringLiteral("获取模型列表失败"), body))
             return done(*f);
-        const QJsonValue data = body.value(QLatin1String("data"));
-        QList<AiFreeModel> models;
-        if (!absent(data) && !data.isArray())
-            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
-        for (const QJsonValue& v : data.toArray()) {
-            const auto m = v.isObject() ? AiFreeModel::fromJson(v.toObject()) : std::nullopt;
-            if (!m)
-                return done(Failure{{}, QStringLiteral("模型数据格式错误"), 200});
-            models << *m;
-        }
-        done(models);
+        done(Envelope::readDataList<AiFreeModel>(body, &AiFreeModel::fromJson, QStringLiteral("模型数据格式错误")));
     });
 }
 
@@ -92,17 +82,7 @@ void AiService::fetchAiPlanners(QObject* context, std::function<void(const Resul
         QJsonObject body;
         if (auto f = check(out, QStringLiteral("获取 AI 计划师失败"), body))
             return done(*f);
-        const QJsonValue data = body.value(QLatin1String("data"));
-        QList<Planner> planners;
-        if (!absent(data) && !data.isArray())
-            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
-        for (const QJsonValue& v : data.toArray()) {
-            const auto p = v.isObject() ? Planner::fromJson(v.toObject()) : std::nullopt;
-            if (!p)
-                return done(Failure{{}, QStringLiteral("计划师数据格式错误"), 200});
-            planners << *p;
-        }
-        done(planners);
+        done(Envelope::readDataList<Planner>(body, &Planner::fromJson, QStringLiteral("计划师数据格式错误")));
     });
 }
 
@@ -112,7 +92,6 @@ void AiService::generateSubmit(const AiGenerateRequest& request, QObject* contex
     req.method = "POST";
     req.path = QStringLiteral("/api/ai/generate");
     req.auth = HttpClient::Auth::Token;
-    // HttpClient takes a QJsonObject, which sends the members sorted; the server reads them by name.
     req.rawBody = request.toJson(); // members in the documented order
     _http->send(req, context, [done](const HttpOutcome& out) {
         const QString fixed = QStringLiteral("提交出号任务失败");

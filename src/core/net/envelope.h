@@ -1,6 +1,9 @@
 #pragma once
 #include "net/http_client.h"
 
+#include "util/result.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <optional>
 
@@ -33,5 +36,25 @@ QString transportMessage(const TransportError& e);
 
 // "HTTP 502" style text for other families' transport failures (kind and details, no secret).
 QString describe(const TransportError& e);
+
+// The `data` array of a successful body, each element read by `read` (an object in,
+// std::optional<T> out). Absent or null `data` is an empty list; a non-array or an unreadable
+// element fails the whole call with `what`, as a list is only shown whole.
+template <typename T, typename Read>
+Result<QList<T>> readDataList(const QJsonObject& body, Read read, const QString& what) {
+    const QJsonValue data = body.value(QLatin1String("data"));
+    QList<T> out;
+    if (data.isUndefined() || data.isNull())
+        return out;
+    if (!data.isArray())
+        return Failure{{}, QStringLiteral("data 不是数组"), 200};
+    for (const QJsonValue& v : data.toArray()) {
+        std::optional<T> item = v.isObject() ? read(v.toObject()) : std::nullopt;
+        if (!item)
+            return Failure{{}, what, 200};
+        out << std::move(*item);
+    }
+    return out;
+}
 
 } // namespace Envelope

@@ -42,19 +42,7 @@ void PlannerService::list(const QString& lotteryCode, const QString& playType, b
         QJsonObject body;
         if (auto f = check(out, body))
             return done(*f);
-        const QJsonValue data = body.value(QLatin1String("data"));
-        QList<Planner> planners;
-        if (data.isUndefined() || data.isNull())
-            return done(planners);
-        if (!data.isArray())
-            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
-        for (const QJsonValue& v : data.toArray()) {
-            const auto p = v.isObject() ? Planner::fromJson(v.toObject()) : std::nullopt;
-            if (!p)
-                return done(Failure{{}, QStringLiteral("计划师数据格式错误"), 200});
-            planners << *p;
-        }
-        done(planners);
+        done(Envelope::readDataList<Planner>(body, &Planner::fromJson, QStringLiteral("计划师数据格式错误")));
     });
 }
 
@@ -90,16 +78,12 @@ void PlannerService::emissions(qint64 id, const QString& lotteryCode, QObject* c
         QJsonObject body;
         if (auto f = check(out, body))
             return done(*f);
+        auto list = Envelope::readDataList<PlannerEmission>(body, &PlannerEmission::fromSnakeJson,
+                                                            QStringLiteral("出号数据格式错误"));
+        if (!list)
+            return done(list.failure());
         EmissionsResult result;
-        const QJsonValue data = body.value(QLatin1String("data"));
-        if (!data.isUndefined() && !data.isNull() && !data.isArray())
-            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
-        for (const QJsonValue& v : data.toArray()) {
-            const auto e = v.isObject() ? PlannerEmission::fromSnakeJson(v.toObject()) : std::nullopt;
-            if (!e)
-                return done(Failure{{}, QStringLiteral("出号数据格式错误"), 200});
-            result.data << *e;
-        }
+        result.data = list.value();
         const QJsonValue today = body.value(QLatin1String("todayStats"));
         if (today.isObject())
             result.todayStats = TodayStats::fromJson(today.toObject());

@@ -44,18 +44,9 @@ void PlanService::list(const QString& lottery, const QString& playType, QObject*
         QJsonObject body;
         if (auto f = check(out, body))
             return done(*f);
-        const QJsonValue data = body.value(QLatin1String("data"));
-        QList<PlanRecord> plans;
-        if (data.isUndefined() || data.isNull())
-            return done(plans);
-        if (!data.isArray())
-            return done(Failure{{}, QStringLiteral("data 不是数组"), 200});
-        for (const QJsonValue& v : data.toArray()) {
-            if (!v.isObject())
-                return done(Failure{{}, QStringLiteral("计划数据格式错误"), 200});
-            plans << PlanRecord::fromJson(v.toObject());
-        }
-        done(plans);
+        done(Envelope::readDataList<PlanRecord>(
+            body, [](const QJsonObject& o) { return std::optional<PlanRecord>(PlanRecord::fromJson(o)); },
+            QStringLiteral("计划数据格式错误")));
     });
 }
 
