@@ -476,6 +476,24 @@ QWidget* HomePage::buildFavoritesContent() {
     return page;
 }
 
+std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> HomePage::pageScroll() {
+    auto* scroll = new QScrollArea(_container);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scrollbar that comes and goes changes the width, and with it the height of
+    // wrapping content: keep it steady so layouts settle in one pass.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* page = new QWidget;
+    auto* pl = new QVBoxLayout(page);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(0);
+    pl->addWidget(_updateBanner);
+    pl->addWidget(_adBanner);
+    pl->addWidget(_header);
+    return {scroll, page, pl};
+}
+
 void HomePage::relayout(WindowClass c) {
     _class = c;
     _laidOut = true;
@@ -526,20 +544,7 @@ void HomePage::relayout(WindowClass c) {
         al->addWidget(logout);
         outer->addWidget(appBar);
 
-        auto* scroll = new QScrollArea(_container);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // A scrollbar that comes and goes changes the width, and with it the height of
-        // wrapping content: keep it steady so layouts settle in one pass.
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto* page = new QWidget;
-        auto* pl = new QVBoxLayout(page);
-        pl->setContentsMargins(0, 0, 0, 0);
-        pl->setSpacing(0);
-        pl->addWidget(_updateBanner);
-        pl->addWidget(_adBanner);
-        pl->addWidget(_header);
+        auto [scroll, page, pl] = pageScroll();
         _contentHost->setAttribute(Qt::WA_StyledBackground);
         _contentHost->setStyleSheet(QStringLiteral("QWidget#contentHost { background: white; }"));
         pl->addWidget(_contentHost, 1);
@@ -560,18 +565,7 @@ void HomePage::relayout(WindowClass c) {
     } else {
         const bool desktop = c == WindowClass::Desktop;
         d->hide();
-        auto* scroll = new QScrollArea(_container);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* page = new QWidget;
-        auto* pl = new QVBoxLayout(page);
-        pl->setContentsMargins(0, 0, 0, 0);
-        pl->setSpacing(0);
-        pl->addWidget(_updateBanner);
-        pl->addWidget(_adBanner);
-        pl->addWidget(_header);
+        auto [scroll, page, pl] = pageScroll();
         pl->addWidget(_userBar);
         _workArea = new QWidget(page);
         _workArea->setObjectName(QStringLiteral("workArea"));

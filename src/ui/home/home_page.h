@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 
 class AppContext;
 class LotteryHeader;
@@ -66,6 +67,8 @@ protected:
 private:
     void firstAppearance();
     void relayout(Responsive::WindowClass c);
+    // The scrolling page every layout starts from: update banner, ad strip, lottery header.
+    std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> pageScroll();
     void showContent();
     void refreshAds();
     void refreshCounts();
