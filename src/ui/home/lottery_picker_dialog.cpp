@@ -177,7 +177,12 @@ void LotteryPickerDialog::rebuildKinds() {
             lay->setContentsMargins(12, 6, 12, 6);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            auto* name = new QLabel(m.name);
+            // One line: long names end in an ellipsis within the list's width.
+            const int nameWidth = qMax(80, width() - 130 - 24 - 24 - (current ? 30 : 0) - 16);
+            QFont nameFont = font();
+            nameFont.setBold(current);
+            auto* name = new QLabel(QFontMetrics(nameFont).elidedText(m.name, Qt::ElideRight, nameWidth));
+            name->setToolTip(m.name);
             name->setStyleSheet(current ? QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(Theme::accent.name())
                                         : QStringLiteral("color: %1; background: transparent;").arg(Theme::textPrimary.name()));
             auto* sub = new QLabel(_intervalLabel(m.intervalSeconds) + QStringLiteral(" · ") +
