@@ -20,3 +20,18 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 set(ORVANE_PCH "${CMAKE_SOURCE_DIR}/cmake/orvane_pch.h")
+
+# A new header must reach moc, but autogen only re-runs for headers it already knows:
+# when a target's globbed file list changes, drop its autogen stamp so it scans again.
+function(orvane_rescan_moc_on_new_files target files)
+  string(REPLACE ";" "\n" _list "${files}")
+  set(_listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(_old "")
+  if(EXISTS ${_listfile})
+    file(READ ${_listfile} _old)
+  endif()
+  if(NOT _old STREQUAL _list)
+    file(WRITE ${_listfile} "${_list}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()

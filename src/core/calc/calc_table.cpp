@@ -44,6 +44,22 @@ QStringList splitList(const QString& text) {
     return out;
 }
 
+BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QString& periods) {
+    BaseInputs in;
+    const std::optional<double> p = readNumber(prize);
+    const std::optional<int> b = readInt(bets);
+    const std::optional<int> n = readInt(periods);
+    if (!p || *p <= 0)
+        in.error = QStringLiteral("单注奖金不能为空或非正数");
+    else if (!b || *b <= 0)
+        in.error = QStringLiteral("投注注数不能为空或非正数");
+    else if (!n || *n < 1 || *n > 100)
+        in.error = QStringLiteral("投注期数应在 1~100 之间");
+    else
+        in = BaseInputs{*p, *b, *n, {}};
+    return in;
+}
+
 QString amount(double value) {
     const QString s = QString::number(value, 'f', 2);
     return s == u"-0.00"_s ? u"0.00"_s : s;

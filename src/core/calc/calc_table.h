@@ -31,6 +31,16 @@ std::optional<int> readInt(const QString& text);
 // The pieces of a list text split at white space, commas, semicolons, "、", "，" and "；".
 QStringList splitList(const QString& text);
 
+// The prize, bet count and period count both chase and multiplier forms start with, checked
+// in that order; `error` names the first field that is wrong.
+struct BaseInputs {
+    double prize = 0;
+    int bets = 0;
+    int periods = 0;
+    QString error;
+};
+BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QString& periods);
+
 QString amount(double value);          // two decimals
 QString multiplier(double value);      // whole numbers without decimals, otherwise two decimals
 QString rate(double fraction);         // percent with two decimals and "%"

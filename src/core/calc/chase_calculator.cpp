@@ -83,42 +83,39 @@ std::optional<QList<double>> ChaseCalculator::_multipliers(int periods, double s
 }
 
 void ChaseCalculator::calculate() {
-    const std::optional<double> prize = CalcTable::readNumber(_form.prize);
-    if (!prize || *prize <= 0)
-        return _fail(u"单注奖金不能为空或非正数"_s);
-    const std::optional<int> bets = CalcTable::readInt(_form.bets);
-    if (!bets || *bets <= 0)
-        return _fail(u"投注注数不能为空或非正数"_s);
-    const std::optional<int> periods = CalcTable::readInt(_form.periods);
-    if (!periods || *periods < 1 || *periods > 100)
-        return _fail(u"投注期数应在 1~100 之间"_s);
+    const CalcTable::BaseInputs base = CalcTable::readBaseInputs(_form.prize, _form.bets, _form.periods);
+    if (!base.error.isEmpty())
+        return _fail(base.error);
+    const double prize = base.prize;
+    const int bets = base.bets;
+    const int periods = base.periods;
     const std::optional<double> start = CalcTable::readNumber(_form.start);
     if (!start || *start <= 0)
         return _fail(u"起始倍数应大于 0"_s);
     const double invested = CalcTable::readNumber(_form.invested).value_or(0);
-    const std::optional<QList<double>> multipliers = _multipliers(*periods, *start);
+    const std::optional<QList<double>> multipliers = _multipliers(periods, *start);
     if (!multipliers)
         return;
 
     const double unitCost = CalcTables::unitCostOf(_form.unitCost);
     double cumulative = invested;
     QList<CalcRow> rows;
-    for (int k = 0; k < *periods; ++k) {
+    for (int k = 0; k < periods; ++k) {
         const double m = multipliers->at(k);
         CalcRow r;
         r.period = k + 1;
         r.multiplier = m;
-        r.cost = *bets * m * unitCost;
+        r.cost = bets * m * unitCost;
         cumulative += r.cost;
         r.cumulative = cumulative;
-        r.win = *prize * m;
+        r.win = prize * m;
         r.profit = r.win - cumulative;
         r.rate = cumulative > 0 ? r.profit / cumulative : 0;
         rows << r;
     }
     _rows = rows;
     const CalcRow& last = _rows.last();
-    _message = u"✓ 总计 "_s + QString::number(*periods) + u" 期，累计投入 "_s +
+    _message = u"✓ 总计 "_s + QString::number(periods) + u" 期，累计投入 "_s +
                CalcTable::amount(last.cumulative) + u" 元，末期中奖 "_s + CalcTable::amount(last.win) +
                u" 元，末期净利润 "_s + CalcTable::amount(last.profit) + u" 元（利率 "_s +
                CalcTable::amount(last.rate * 100) + u"%）"_s;

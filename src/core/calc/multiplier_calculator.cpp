@@ -81,15 +81,12 @@ MultiplierCalculator::Target MultiplierCalculator::_target() const {
 }
 
 void MultiplierCalculator::calculate() {
-    const std::optional<double> prize = CalcTable::readNumber(_form.prize);
-    if (!prize || *prize <= 0)
-        return _fail(u"单注奖金不能为空或非正数"_s);
-    const std::optional<int> bets = CalcTable::readInt(_form.bets);
-    if (!bets || *bets <= 0)
-        return _fail(u"投注注数不能为空或非正数"_s);
-    const std::optional<int> periods = CalcTable::readInt(_form.periods);
-    if (!periods || *periods < 1 || *periods > 100)
-        return _fail(u"投注期数应在 1~100 之间"_s);
+    const CalcTable::BaseInputs base = CalcTable::readBaseInputs(_form.prize, _form.bets, _form.periods);
+    if (!base.error.isEmpty())
+        return _fail(base.error);
+    const double prize = base.prize;
+    const int bets = base.bets;
+    const int periods = base.periods;
     const std::optional<int> start = CalcTable::readInt(_form.start);
     if (!start || *start <= 0)
         return _fail(u"起始倍数应大于 0"_s);
@@ -99,16 +96,16 @@ void MultiplierCalculator::calculate() {
     double cumulative = numberOrZero(_form.invested);
     int m = *start;
     _rows.clear();
-    for (int k = 1; k <= *periods; ++k) {
+    for (int k = 1; k <= periods; ++k) {
         const double threshold = k <= target.splitPeriods ? target.before : target.after;
         std::optional<CalcRow> found;
         // Multipliers never fall: each period searches upward from the previous one.
         for (int i = m; i <= kMaxMultiplier && !found; ++i) {
-            const double total = cumulative + *bets * double(i) * unitCost;
-            const double profit = i * *prize - total;
+            const double total = cumulative + bets * double(i) * unitCost;
+            const double profit = i * prize - total;
             const double rate = total > 0 ? profit / total : 0;
             if ((target.byRate ? rate : profit) >= threshold)
-                found = CalcRow{k, double(i), *bets * double(i) * unitCost, total, i * *prize, profit, rate};
+                found = CalcRow{k, double(i), bets * double(i) * unitCost, total, i * prize, profit, rate};
         }
         if (!found) {
             // The rows found so far stay.
@@ -123,7 +120,7 @@ void MultiplierCalculator::calculate() {
         m = int(found->multiplier);
     }
     const CalcRow& last = _rows.last();
-    _message = u"✓ 总计 "_s + QString::number(*periods) + u" 期，累计投入 "_s +
+    _message = u"✓ 总计 "_s + QString::number(periods) + u" 期，累计投入 "_s +
                CalcTable::amount(last.cumulative) + u" 元，末期中奖 "_s + CalcTable::amount(last.win) +
                u" 元，末期净利润 "_s + CalcTable::amount(last.profit) + u" 元（利率 "_s +
                CalcTable::amount(last.rate * 100) + u"%）"_s;
