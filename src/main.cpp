@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/features.h"
 #include "app/lifecycle_watcher.h"
 #include "app/lottery_app.h"
 #include "app/scroll_behavior.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     Theme::apply(app);
     AppScrollBehavior::install(&app);
 
+    registerFeatures();
     AppContext context(AppSettings::fromBuild());
     LotteryApp root(&context);
     LifecycleWatcher watcher([&context] { context.onAppResumed(); });

@@ -116,6 +116,8 @@ void HomePage::registerPage(const QString& item, PageFactory f) { routes().pages
 void HomePage::registerDialog(const QString& item, DialogOpener f) { routes().dialogs.insert(item, std::move(f)); }
 void HomePage::registerPlanTextPanel(PanelFactory f) { routes().panel = std::move(f); }
 bool HomePage::hasPage(const QString& item) { return routes().pages.contains(item); }
+bool HomePage::hasDialog(const QString& item) { return routes().dialogs.contains(item); }
+bool HomePage::hasPlanTextPanel() { return bool(routes().panel); }
 
 const QStringList& HomePage::toolItems() {
     static const QStringList items{QStringLiteral("时时彩二星缩水"), QStringLiteral("时时彩三星缩水"),

@@ -34,6 +34,8 @@ public:
     // The plan text panel shown beside/below the plan pages.
     static void registerPlanTextPanel(PanelFactory f);
     static bool hasPage(const QString& item);
+    static bool hasDialog(const QString& item);
+    static bool hasPlanTextPanel();
 
     static const QStringList& toolItems();
     static const QStringList& playTypeItems();

@@ -1,0 +1,11 @@
+#include "app/features.h"
+
+#include "plans/plan_features.h"
+
+void registerFeatures() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerPlanFeatures();
+}
