@@ -298,8 +298,17 @@ void HomePage::openPlannerDetail(const Planner& planner) {
     dialog.exec();
 }
 
-void HomePage::planPublished() {
-    // The plan store notifies on submit; panels listening to it recompute their text.
+void HomePage::planPublished(const QString& plansText) {
+    Q_EMIT planTextPublished(plansText);
+    if (_class == WindowClass::Desktop || !_panelHost->isVisibleTo(this))
+        return;
+    // Below the page the new plan would be out of sight: bring the panel into view.
+    for (QWidget* w = _panelHost->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(_panelHost, 0, 0);
+            break;
+        }
+    }
 }
 
 void HomePage::refreshAds() {
