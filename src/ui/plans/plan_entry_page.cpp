@@ -63,6 +63,15 @@ QPushButton* digitButton(int digit, QWidget* parent) {
     return b;
 }
 
+constexpr int kFieldHeight = 32;
+
+// The ten digits of a position: one line when there is room, wrapping when there is not.
+class DigitRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {10 * 30 + 9 * 6, 30}; }
+};
+
 QString rowStyleColor(double v) { return v >= 0 ? Theme::accent.name() : Theme::successDark.name(); }
 
 } // namespace
@@ -109,7 +118,7 @@ QWidget* PlanEntryPage::buildDigitGrid() {
         auto* name = new QLabel(PlayTypes::positionLongName(pos), host);
         name->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::accent.name()));
         grid->addWidget(name, pos, 0);
-        auto* digits = new QWidget(host);
+        auto* digits = new DigitRow(host);
         auto* row = new FlowLayout(digits, 6, 6);
         row->setContentsMargins(0, 0, 0, 0);
         QList<QPushButton*> buttons;
@@ -150,7 +159,7 @@ QWidget* PlanEntryPage::buildDigitGrid() {
         }
         grid->addLayout(quick, pos, 2, Qt::AlignTop);
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     return host;
 }
 
@@ -239,6 +248,7 @@ QWidget* PlanEntryPage::buildActionRow() {
     for (int i = 1; i <= PlanForm::kMaxPeriods; ++i)
         periods->addItem(QString::number(i), i);
     periods->setCurrentIndex(_model.form.totalPeriods - 1);
+    periods->setFixedHeight(kFieldHeight);
     periodsLabel->setBuddy(periods);
     connect(periods, &QComboBox::currentIndexChanged, this,
             [this, periods](int) { _model.form.totalPeriods = periods->currentData().toInt(); });
@@ -273,6 +283,7 @@ QWidget* PlanEntryPage::buildParameters() {
     for (const auto& o : PlanForm::unitCostOptions())
         cost->addItem(o.label, o.value);
     cost->setCurrentIndex(_model.form.unitCostIndex);
+    cost->setFixedHeight(kFieldHeight);
     costLabel->setBuddy(cost);
     connect(cost, &QComboBox::currentIndexChanged, this, [this](int i) {
         _model.form.unitCostIndex = i;
@@ -290,7 +301,7 @@ QWidget* PlanEntryPage::buildParameters() {
     odds->setObjectName(QStringLiteral("odds"));
     odds->setPlaceholderText(QStringLiteral("默认 1980"));
     odds->setAccessibleName(QStringLiteral("赔率"));
-    odds->setFixedWidth(110);
+    odds->setFixedSize(110, kFieldHeight);
     odds->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     oddsLabel->setBuddy(odds);
     connect(odds, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -306,6 +317,7 @@ QWidget* PlanEntryPage::buildParameters() {
     auto* ml = new FlowLayout(modes, 16, 8);
     ml->setContentsMargins(0, 0, 0, 0);
     auto* modeLabel = fieldLabel(QStringLiteral("倍投模式："), modes);
+    modeLabel->setFixedHeight(kFieldHeight);
     ml->addWidget(modeLabel);
     auto* group = new QButtonGroup(this);
     const QList<std::tuple<QString, QString*, QString, QString>> choices{
@@ -324,7 +336,7 @@ QWidget* PlanEntryPage::buildParameters() {
         auto* field = new QLineEdit(*text, item);
         field->setObjectName(name);
         field->setAccessibleName(label);
-        field->setFixedWidth(80);
+        field->setFixedSize(80, kFieldHeight);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         QString* target = text;
         connect(field, &QLineEdit::textChanged, this, [target](const QString& t) { *target = t; });
@@ -450,13 +462,27 @@ void PlanEntryPage::refreshTable() {
         }
     }
     _table->resizeRowsToContents();
-    // The page scrolls as a whole; the table shows every row and scrolls only sideways.
+    _tableStack->setCurrentIndex(1);
+    fitTableHeight();
+}
+
+void PlanEntryPage::fitTableHeight() {
+    if (_tableStack->currentWidget() != _table)
+        return;
+    // The page scrolls as a whole: the table shows every row and scrolls only sideways, and
+    // only when its columns do not fit.
     int h = _table->horizontalHeader()->sizeHint().height() + 2 * _table->frameWidth() + 2;
     for (int i = 0; i < _table->rowCount(); ++i)
         h += _table->rowHeight(i);
-    h += _table->horizontalScrollBar()->sizeHint().height();
+    const int needed = _table->columnCount() * _table->horizontalHeader()->minimumSectionSize();
+    if (needed > _tableStack->width() - 2 * _table->frameWidth())
+        h += _table->horizontalScrollBar()->sizeHint().height();
     _tableStack->setFixedHeight(h);
-    _tableStack->setCurrentIndex(1);
+}
+
+void PlanEntryPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    fitTableHeight();
 }
 
 void PlanEntryPage::notify(const QString& text, bool error) {

@@ -49,7 +49,11 @@ public:
     void pasteNumbers();
     void clearAll();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void fitTableHeight();
     QWidget* buildDigitGrid();
     QWidget* buildComboSelector();
     QWidget* buildActionRow();
