@@ -69,6 +69,25 @@ private Q_SLOTS:
         QCOMPARE(ids(p), QStringList{u"default"_qs});
     }
 
+    void oneDamagedTemplateCostsOnlyItself() {
+        TestStores s;
+        auto prefs = s.makePreferences();
+        QJsonArray a;
+        a.append(custom(u"a"_qs).toJson());
+        QJsonObject broken = custom(u"b"_qs).toJson();
+        broken.insert(u"showProfit"_qs, u"yes"_qs);
+        a.append(broken);
+        a.append(custom(u"c"_qs).toJson());
+        a.append(custom(u"d"_qs).toJson());
+        prefs->setString(u"plan_templates"_qs, QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)));
+        TemplateProvider p(prefs.get());
+        QCOMPARE(ids(p), (QStringList{u"default"_qs, u"a"_qs, u"c"_qs, u"d"_qs}));
+        // The next save keeps all three readable ones.
+        p.selectTemplate(u"c"_qs);
+        TemplateProvider again(prefs.get());
+        QCOMPARE(ids(again), (QStringList{u"default"_qs, u"a"_qs, u"c"_qs, u"d"_qs}));
+    }
+
     void addSelectDeletePersist() {
         TestStores s;
         {

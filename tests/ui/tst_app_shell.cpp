@@ -73,6 +73,7 @@ private Q_SLOTS:
         int resumes = 0;
         LifecycleWatcher w([&] { ++resumes; });
         w.handleStateChange(Qt::ApplicationActive); // already active at start: no resume
+        QCOMPARE(resumes, 0);
         const int atStart = resumes;
         w.handleStateChange(Qt::ApplicationInactive);
         w.handleStateChange(Qt::ApplicationHidden);
@@ -108,18 +109,25 @@ private Q_SLOTS:
     void openLinkOnlyHandsOnWebAndMail_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1") << true;
-        QTest::newRow("http") << QStringLiteral("http://example.com") << true;
-        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com") << true;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
-        QTest::newRow("custom scheme") << QStringLiteral("ms-settings:privacy") << false;
-        QTest::newRow("no scheme") << QStringLiteral("example.com") << false;
-        QTest::newRow("garbage") << QStringLiteral("http://exa mple.com:99999") << false;
+        QTest::addColumn<QString>("handedOn"); // empty: the url itself
+        QTest::newRow("https") << QStringLiteral("https://example.com/a?b=1") << true << QString();
+        QTest::newRow("http") << QStringLiteral("http://example.com") << true << QString();
+        QTest::newRow("mailto") << QStringLiteral("mailto:help@example.com") << true << QString();
+        QTest::newRow("mailto keeps subject and body")
+            << QStringLiteral("mailto:help@example.com?subject=Hi%20there&body=a%26b") << true << QString();
+        QTest::newRow("mailto drops attachments")
+            << QStringLiteral("mailto:help@example.com?attach=/home/u/.ssh/id_rsa&subject=x&Attachment=a&cc=z@q.com")
+            << true << QStringLiteral("mailto:help@example.com?subject=x");
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false << QString();
+        QTest::newRow("custom scheme") << QStringLiteral("ms-settings:privacy") << false << QString();
+        QTest::newRow("no scheme") << QStringLiteral("example.com") << false << QString();
+        QTest::newRow("garbage") << QStringLiteral("http://exa mple.com:99999") << false << QString();
     }
     void openLinkOnlyHandsOnWebAndMail() {
         QFETCH(QString, url);
         QFETCH(bool, opened);
+        QFETCH(QString, handedOn);
         QList<QUrl> seen;
         setLinkOpener([&](const QUrl& u) {
             seen << u;
@@ -128,12 +136,17 @@ private Q_SLOTS:
         openLink(url);
         setLinkOpener({});
         QCOMPARE(seen.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(seen.first().toString(QUrl::FullyEncoded), handedOn.isEmpty() ? url : handedOn);
     }
 
     void openLinkSurvivesFailingOpener() {
+        // Both failures are reported on the log, and openLink returns normally.
         setLinkOpener([](const QUrl&) -> bool { throw std::runtime_error("boom"); });
-        openLink(QStringLiteral("https://example.com")); // logged, returns normally
+        QTest::ignoreMessage(QtDebugMsg, "[ad open] 异常: boom");
+        openLink(QStringLiteral("https://example.com"));
         setLinkOpener([](const QUrl&) { return false; });
+        QTest::ignoreMessage(QtDebugMsg, "[ad open] launchUrl 返回 false: https://example.com");
         openLink(QStringLiteral("https://example.com"));
         setLinkOpener({});
     }

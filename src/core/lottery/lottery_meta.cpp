@@ -29,6 +29,8 @@ std::optional<LotteryMeta> LotteryMeta::fromJson(const QJsonObject& o) {
         m.dailyPeriods = 1440;
     if (m.intervalSeconds < 1)
         m.intervalSeconds = 60;
+    // Serials are a few digits; a huge padding would only build megabyte labels.
+    m.issueSerialPadding = std::clamp(m.issueSerialPadding, 0, LotteryMeta::kMaxSerialPadding);
     return m;
 }
 

@@ -14,6 +14,7 @@ struct LotteryMeta {
     int sortOrder = 999;
     QString issueSeparator = QStringLiteral("-");
     int issueSerialPadding = 4;
+    static constexpr int kMaxSerialPadding = 12;
 
     // Absent when a number field holds a non-number: the whole catalogue is then refused.
     static std::optional<LotteryMeta> fromJson(const QJsonObject& o);

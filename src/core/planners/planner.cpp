@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace JsonRead;
 
@@ -60,7 +61,14 @@ PlannerColorState colorStateFromText(const QString& s) {
     return PlannerColorState::gray;
 }
 
-QString PlannerStats::hitRatePercent() const { return QString::number(hitRate * 100.0, 'f', 1) + QLatin1Char('%'); }
+QString PlannerStats::hitRatePercent() const { return hitRateText(hitRate); }
+
+QString hitRateText(double rate) {
+    // A rate outside 0..1 is a server fault; say "unknown" rather than print nonsense.
+    if (!std::isfinite(rate) || rate < 0 || rate > 1)
+        return QStringLiteral("—");
+    return QString::number(rate * 100.0, 'f', 1) + QLatin1Char('%');
+}
 
 std::optional<PlannerStats> PlannerStats::fromJson(const QJsonObject& o) {
     bool ok = true;

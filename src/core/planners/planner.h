@@ -10,6 +10,9 @@ enum class PlannerColorState { red, yellow, green, gray };
 
 PlannerColorState colorStateFromText(const QString& s);
 
+// A hit rate (0..1) as shown to players; anything outside that range is unknown.
+QString hitRateText(double rate);
+
 struct PlannerStats {
     qint64 totalEmit = 0;
     qint64 totalHit = 0;
@@ -19,7 +22,7 @@ struct PlannerStats {
     qint64 maxMissStreak = 0;
     double hitRate = 0;
 
-    QString hitRatePercent() const; // 0.4567 -> "45.7%"
+    QString hitRatePercent() const; // 0.4567 -> "45.7%"; outside 0..1 -> "—"
     static std::optional<PlannerStats> fromJson(const QJsonObject& o);
 };
 

@@ -2,6 +2,8 @@
 
 #include "lottery/lottery_meta.h"
 #include "net/json_read.h"
+
+#include <QSet>
 #include "plans/play_types.h"
 
 #include <QJsonArray>
@@ -166,10 +168,13 @@ PlanRecord PlanRecord::fromJson(const QJsonObject& o) {
             if (!ok || !it.value().isArray())
                 continue;
             QList<int> digits;
+            QSet<int> seen; // a set in insertion order; linear however long the stored list is
             for (const QJsonValue& d : it.value().toArray()) {
                 const int digit = toInt(parsedInt(d, 0));
-                if (!digits.contains(digit)) // a set
+                if (!seen.contains(digit)) {
+                    seen.insert(digit);
                     digits << digit;
+                }
             }
             p.selectedNumbers.insert(pos, digits);
         }

@@ -87,11 +87,14 @@ void TemplateProvider::_initTemplates() {
         if (err.error != QJsonParseError::NoError || !doc.isArray()) {
             failure = err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an array");
         } else {
-            for (const QJsonValue& v : doc.array()) {
+            // One damaged entry costs that entry only, not the player's other templates.
+            const QJsonArray entries = doc.array();
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const QJsonValue v = entries[i];
                 const auto t = v.isObject() ? PlanTemplate::fromJson(v.toObject()) : std::nullopt;
                 if (!t) {
-                    failure = QStringLiteral("unreadable template");
-                    break;
+                    qDebug().noquote() << QStringLiteral("加载模板失败: 跳过第 %1 个无法读取的模板").arg(i + 1);
+                    continue;
                 }
                 loaded << std::make_shared<PlanTemplate>(*t);
             }

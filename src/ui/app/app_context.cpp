@@ -86,7 +86,7 @@ ImageLoader* AppContext::imageLoader() {
     if (!_imageLoader) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                             QStringLiteral("/images");
-        _imageLoader = new ImageLoader(_nam, dir, this);
+        _imageLoader = new ImageLoader(dir, this);
     }
     return _imageLoader;
 }

@@ -117,7 +117,8 @@ void LotteryHeader::refresh() {
     _periodLabel->setText(QStringLiteral("第 ") + shortIssue + QStringLiteral(" 期"));
     _periodLabel->setToolTip(QStringLiteral("完整期号：") + issue);
 
-    const QList<int>& numbers = _lottery->latestNumbers();
+    // Five positions: a longer code from the server is not drawn as a row of dozens of balls.
+    const QList<int> numbers = _lottery->latestNumbers().mid(0, 5);
     while (_ballWidgets.size() > numbers.size())
         delete _ballWidgets.takeLast();
     for (qsizetype i = 0; i < numbers.size(); ++i) {

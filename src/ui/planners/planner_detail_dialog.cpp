@@ -223,7 +223,7 @@ QWidget* PlannerDetailDialog::buildStats() {
     const Block blocks[] = {
         {QStringLiteral("今日计划期数"), value(t ? t->todayEmit : 0), Qt::black},
         {QStringLiteral("今日中奖期数"), value(t ? t->todayHit : 0), Theme::accent},
-        {QStringLiteral("准确率"), t ? QString::number(t->hitRate * 100.0, 'f', 1) + QLatin1Char('%') : QStringLiteral("—"),
+        {QStringLiteral("准确率"), t ? hitRateText(t->hitRate) : QStringLiteral("—"),
          Theme::accent},
         {streakHit ? QStringLiteral("当前连中") : QStringLiteral("当前连挂"), value(t ? t->currentStreak : 0),
          streakHit ? Theme::accent : Theme::successDark},

@@ -5,10 +5,12 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <QDebug>
+#include <memory>
 
-ImageLoader::ImageLoader(QNetworkAccessManager* nam, const QString& cacheDir, QObject* parent)
-    : QObject(parent), _nam(nam) {
-    if (!_nam->cache() && !cacheDir.isEmpty()) {
+ImageLoader::ImageLoader(const QString& cacheDir, QObject* parent)
+    : QObject(parent), _nam(new QNetworkAccessManager(this)) {
+    if (!cacheDir.isEmpty()) {
         auto* cache = new QNetworkDiskCache(_nam);
         cache->setCacheDirectory(cacheDir);
         cache->setMaximumCacheSize(50 * 1024 * 1024);
@@ -38,10 +40,20 @@ void ImageLoader::load(const QUrl& url, QObject* context, std::function<void(con
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     req.setTransferTimeout(15000);
     QNetworkReply* reply = _nam->get(req);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, ctx, done] {
+    const qint64 maxBytes = _maxBytes;
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > maxBytes || total > maxBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, ctx, done, tooLarge] {
         reply->deleteLater();
         QPixmap pm;
-        if (reply->error() == QNetworkReply::NoError)
+        if (*tooLarge)
+            qDebug().noquote() << QStringLiteral("[image] too large: ") + url.toString();
+        else if (reply->error() == QNetworkReply::NoError)
             pm.loadFromData(reply->readAll());
         if (!pm.isNull())
             _memory.insert(url, pm);
