@@ -1,3 +1,4 @@
+#include "accounts/auth_provider.h"
 #include "ads/ad_editor_dialog.h"
 #include "ads/admin_ads_dialog.h"
 #include "app/app_context.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -147,6 +149,18 @@ private Q_SLOTS:
         QCOMPARE(f.listLoads(), admin ? 1 : 0);
         if (admin)
             QCOMPARE(f.sent("GET", "/api/admin/ads").first().headers.value("authorization"), QByteArray("Bearer admin-token"));
+    }
+
+    void logoutClosesIt() {
+        Fixture f;
+        QPointer<AdminAdsDialog> d = f.open();
+        QVERIFY(d && d->isVisible());
+        d->findChild<QPushButton*>(u"adminAdsAdd"_qs)->click();
+        QPointer<AdEditorDialog> editor = d->findChild<AdEditorDialog*>();
+        QVERIFY(editor);
+        f.ctx->auth()->logout();
+        QTRY_VERIFY(!d);
+        QVERIFY(!editor);
     }
 
     void tableShowsTheRecords() {
@@ -356,6 +370,7 @@ private Q_SLOTS:
         QVERIFY(editor->width() <= qMin(560, width));
         QTest::qWait(300);
         shot(editor, u"ad-editor-%1"_qs.arg(width));
+        shot(editor->findChild<QWidget*>(u"adEditorForm"_qs), u"ad-editor-form-%1"_qs.arg(width));
     }
 };
 

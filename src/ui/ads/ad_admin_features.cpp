@@ -12,9 +12,9 @@
 void registerAdAdminFeatures() {
     HomePage::registerDialog(QStringLiteral("广告管理"), [](HomePage* home) {
         AppContext* ctx = home->context();
-        const auto& user = ctx->auth()->user();
+        auto isAdmin = [auth = ctx->auth()] { return auth->isLoggedIn() && auth->user() && auth->user()->isAdmin; };
         // The button is only shown to administrators; a stale click after a logout stays harmless.
-        if (!user || !user->isAdmin) {
+        if (!isAdmin()) {
             qDebug() << "[AdAdmin] 非管理员，不打开广告管理";
             return;
         }
@@ -24,6 +24,11 @@ void registerAdAdminFeatures() {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         // The strip follows every change at once instead of at its next periodic fetch.
         QObject::connect(dialog, &AdminAdsDialog::adsChanged, ctx->ads(), &AdProvider::refreshAds);
+        // The dialog outlives the main screen on a logout; it must not stay open for the next user.
+        QObject::connect(ctx->auth(), &AuthProvider::changed, dialog, [dialog, isAdmin] {
+            if (!isAdmin())
+                dialog->reject();
+        });
         dialog->open();
     });
 }

@@ -73,6 +73,7 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("adEditorForm"));
     auto* form = new QVBoxLayout(body);
     form->setContentsMargins(20, 14, 20, 14);
     form->setSpacing(6);

@@ -42,7 +42,7 @@ QColor toneColor(AdminAd::Tone tone) {
 QWidget* cell(QWidget* content, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* w = new QWidget;
     auto* lay = new QHBoxLayout(w);
-    lay->setContentsMargins(6, 0, 6, 0);
+    lay->setContentsMargins(0, 0, 6, 0); // the header's padding already indents the column
     lay->addWidget(content, 0, align);
     if (align & Qt::AlignLeft)
         lay->addStretch(1);
@@ -161,10 +161,17 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     _table->setFocusPolicy(Qt::NoFocus);
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _table->setFrameShape(QFrame::NoFrame);
+    _table->setShowGrid(false);
+    _table->setAlternatingRowColors(true);
+    _table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 6px; background: white; "
+                                         "alternate-background-color: #FAFAFA; }"
+                                         "QTableWidget::item { padding-left: 6px; }"
+                                         "QHeaderView::section { padding: 6px; background: %2; border: none; "
+                                         "border-bottom: 1px solid %1; color: %3; font-weight: bold; }")
+                              .arg(Theme::border.name(), Theme::pageBackground.name(), Theme::textSecondary.name()));
     _table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _table->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {50, 96, 156, 64, 56, 172, 190, 64, 64, 64, 120};
+    const int widths[] = {50, 96, 150, 64, 56, 166, 184, 60, 60, 64, 110};
     for (int c = 0; c <= ColActions; ++c)
         _table->setColumnWidth(c, widths[c]);
     _table->horizontalHeader()->setStretchLastSection(true);
@@ -173,7 +180,10 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     _stack->addWidget(failed);
     _stack->addWidget(empty);
     _stack->addWidget(_table);
-    root->addWidget(_stack, 1);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(12, 12, 12, 12);
+    body->addWidget(_stack);
+    root->addLayout(body, 1);
     refresh();
 }
 
