@@ -290,11 +290,15 @@ private Q_SLOTS:
         editor->findChild<QLineEdit*>(u"adLinkUrl"_qs)->setText(QString());
         editor->findChild<QLineEdit*>(u"adSortOrder"_qs)->setText(u"abc"_qs);
         editor->findChild<QAbstractButton*>(u"adPosition:right"_qs)->click();
-        f.server.route("POST /api/admin/ads",
-                       ScriptedHttpServer::json(400, R"({"ok":false,"error":"生效结束时间必须晚于开始时间"})"));
+        ScriptedHttpServer::Reply refused = ScriptedHttpServer::json(400, R"({"ok":false,"error":"生效结束时间必须晚于开始时间"})");
+        refused.delayMs = 300;
+        f.server.route("POST /api/admin/ads", refused);
         save->click();
         QVERIFY(editor->isSaving());
         QCOMPARE(save->text(), u"保存中..."_qs);
+        QVERIFY(!editor->findChild<QPushButton*>(u"adEditorCancel"_qs)->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Escape); // no closing while the answer is pending
+        QVERIFY(editor->isVisible());
         auto* error = editor->findChild<QLabel*>(u"adEditorError"_qs);
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->text(), u"保存失败: 生效结束时间必须晚于开始时间"_qs);

@@ -279,6 +279,13 @@ void AdEditorDialog::pickImage() {
     _upload->setEnabled(true);
 }
 
+void AdEditorDialog::reject() {
+    // Closing mid-save would drop the answer: the ad may exist while the list never learns of it.
+    if (_saving)
+        return;
+    QDialog::reject();
+}
+
 void AdEditorDialog::setSaving(bool saving) {
     _saving = saving;
     _save->setText(saving ? QStringLiteral("保存中...") : QStringLiteral("保存"));

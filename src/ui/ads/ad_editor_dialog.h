@@ -24,6 +24,7 @@ public:
     bool isUploading() const { return _uploading; }
     void save();
     void pickImage();
+    void reject() override;
 
 private:
     QLineEdit* addField(class QVBoxLayout* into, const char* name, const QString& label, const QString& hint,
