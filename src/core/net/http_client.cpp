@@ -143,14 +143,16 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
 
     QNetworkRequest req(urlFor(request));
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (_settings.jsonContentType)
+    const bool hasBody = request.rawBody || request.body;
+    // Bodies are always JSON; say so even where the client has no default content type,
+    // or Qt would label them as form data.
+    if (_settings.jsonContentType || hasBody)
         req.setRawHeader("Content-Type", "application/json; charset=utf-8");
     if (_settings.noCache)
         req.setRawHeader("Cache-Control", "no-cache");
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
-    const bool hasBody = request.rawBody || request.body;
     const QByteArray body = request.rawBody ? *request.rawBody
                             : request.body  ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact)
                                             : QByteArray();

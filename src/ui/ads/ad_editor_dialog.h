@@ -1,0 +1,62 @@
+#pragma once
+#include "ads/admin_ad.h"
+
+#include <QDialog>
+#include <optional>
+
+class AdminAdService;
+class ChipGroup;
+class ImageLoader;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class ToggleSwitch;
+
+// Creates one ad or changes an existing one; accepted only after the server took it.
+class AdEditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    AdEditorDialog(AdminAdService* service, ImageLoader* images, std::optional<AdminAd> ad, QWidget* parent = nullptr);
+
+    AdEditorForm form() const;
+    bool isSaving() const { return _saving; }
+    bool isUploading() const { return _uploading; }
+    void save();
+    void pickImage();
+    void reject() override;
+
+private:
+    QLineEdit* addField(class QVBoxLayout* into, const char* name, const QString& label, const QString& hint,
+                        QLabel** error = nullptr);
+    void refreshPreview();
+    void setSaving(bool saving);
+    void setError(const QString& text);
+
+    AdminAdService* _service;
+    ImageLoader* _images;
+    std::optional<qint64> _id;
+    bool _saving = false;
+    bool _uploading = false;
+    quint64 _previewSerial = 0;
+    QLineEdit* _title;
+    QLineEdit* _imageUrl;
+    QLineEdit* _linkUrl;
+    QLineEdit* _sortOrder;
+    QLineEdit* _weight;
+    QLineEdit* _startAt;
+    QLineEdit* _endAt;
+    QLineEdit* _remark;
+    QLabel* _titleError = nullptr;
+    QLabel* _imageError = nullptr;
+    QLabel* _linkError = nullptr;
+    QLabel* _preview;
+    QLabel* _uploadNote;
+    QPushButton* _upload;
+    ChipGroup* _position;
+    ToggleSwitch* _enabled;
+    QLabel* _error;
+    QPushButton* _cancel;
+    QPushButton* _save;
+    QTimer* _previewDelay;
+};

@@ -1,0 +1,184 @@
+#include "ads/ad_editor_dialog.h"
+#include "ads/ad_provider.h"
+#include "ads/admin_ad_service.h"
+#include "ads/admin_ads_dialog.h"
+#include "app/app_context.h"
+#include "app/features.h"
+#include "backend_process.h"
+#include "components/toggle_switch.h"
+#include "home/home_page.h"
+#include "memory_secret_store.h"
+#include "test_stores.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAdminName = u"boss"_qs;
+const QString kAdminPassword = u"boss-secret-1"_qs;
+
+bool stripHas(AdProvider* ads, const QString& title) {
+    for (const AdBannerModel& m : ads->left() + ads->right())
+        if (m.title == title)
+            return true;
+    return false;
+}
+
+std::optional<AdminAd> shownAd(AdminAdsDialog* d, const QString& title) {
+    for (const AdminAd& a : d->ads())
+        if (a.title == title)
+            return a;
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestAdAdminLive : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BackendProcess> _backend;
+
+private Q_SLOTS:
+    void initTestCase() {
+        Theme::apply(*qApp);
+        registerFeatures();
+        _backend = std::make_unique<BackendProcess>(
+            QStringList{u"--admin-user"_qs, kAdminName, u"--admin-password"_qs, kAdminPassword});
+        QVERIFY(_backend->start());
+    }
+    void cleanupTestCase() { _backend.reset(); }
+
+    void administratorManagesAdsAndTheStripFollows() {
+        const BackendProcess::Response login = _backend->call(
+            "POST", u"/api/auth/login"_qs, {{u"username"_qs, kAdminName}, {u"password"_qs, kAdminPassword}});
+        const QJsonObject body = login.body.toObject();
+        const QString token = body.value(u"token"_qs).toString();
+        QVERIFY(!token.isEmpty());
+        QVERIFY(body.value(u"user"_qs).toObject().value(u"isAdmin"_qs).toBool());
+
+        TestStores dir;
+        AppSettings settings = AppSettings::fromBuild();
+        settings.apiBaseUrl = _backend->baseUrl();
+        settings.siteUrl = _backend->baseUrl();
+        auto secrets = std::make_unique<MemorySecretStore>();
+        secrets->values.insert(u"auth_token"_qs, token);
+        auto prefs = dir.makePreferences();
+        prefs->setString(u"auth_user_json"_qs,
+                         QString::fromUtf8(QJsonDocument(body.value(u"user"_qs).toObject()).toJson(QJsonDocument::Compact)));
+        AppContext ctx(settings, AppContext::Stores{std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
+        bool ready = false;
+        ctx.start([&] { ready = true; });
+        QTRY_VERIFY(ready);
+        QWidget window;
+        auto* home = new HomePage(&ctx, &window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(home);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!ctx.ads()->left().isEmpty()); // the seeded feed
+
+        auto* button = home->findChild<QToolButton*>(u"adminAds"_qs);
+        QVERIFY(button->isVisible());
+        button->click();
+        auto* d = window.findChild<AdminAdsDialog*>();
+        QVERIFY(d);
+        QTRY_VERIFY(!d->isLoading());
+        QVERIFY(!d->error());
+        const qsizetype seeded = d->ads().size();
+        QVERIFY(seeded > 0);
+
+        // Create.
+        const QString title = u"端到端测试广告"_qs;
+        d->findChild<QPushButton*>(u"adminAdsAdd"_qs)->click();
+        auto* editor = d->findChild<AdEditorDialog*>();
+        QVERIFY(editor);
+        editor->findChild<QLineEdit*>(u"adTitle"_qs)->setText(title);
+        editor->findChild<QLineEdit*>(u"adImageUrl"_qs)->setText(u"/static/ads/partner.png"_qs);
+        editor->findChild<QLineEdit*>(u"adLinkUrl"_qs)->setText(u"https://example.com/e2e"_qs);
+        editor->findChild<QLineEdit*>(u"adSortOrder"_qs)->setText(u"1"_qs);
+        editor->findChild<QPushButton*>(u"adEditorSave"_qs)->click();
+        QTRY_VERIFY(!d->findChild<AdEditorDialog*>());
+        QTRY_VERIFY(shownAd(d, title).has_value());
+        const AdminAd created = *shownAd(d, title);
+        QVERIFY(created.enabled);
+        QCOMPARE(created.sortOrder, 1);
+        QCOMPARE(d->ads().size(), seeded + 1);
+        QTRY_VERIFY(stripHas(ctx.ads(), title));
+        QCOMPARE(ctx.ads()->left().first().title, title); // sort order 1 leads
+
+        // Disable: gone from the strip.
+        d->findChild<ToggleSwitch*>(u"adSwitch:%1"_qs.arg(created.id))->click();
+        QTRY_VERIFY(!d->isLoading() && shownAd(d, title) && !shownAd(d, title)->enabled);
+        QTRY_VERIFY(!stripHas(ctx.ads(), title));
+
+        // Edit: a new title, enabled again.
+        const QString renamed = u"端到端测试广告（改）"_qs;
+        d->findChild<QPushButton*>(u"adEdit:%1"_qs.arg(created.id))->click();
+        editor = d->findChild<AdEditorDialog*>();
+        QVERIFY(editor);
+        editor->findChild<QLineEdit*>(u"adTitle"_qs)->setText(renamed);
+        editor->findChild<QAbstractButton*>(u"adEnabled"_qs)->click();
+        editor->findChild<QPushButton*>(u"adEditorSave"_qs)->click();
+        QTRY_VERIFY(!d->findChild<AdEditorDialog*>());
+        QTRY_VERIFY(shownAd(d, renamed).has_value());
+        QVERIFY(shownAd(d, renamed)->enabled);
+        QTRY_VERIFY(stripHas(ctx.ads(), renamed));
+
+        // Delete after confirming.
+        d->findChild<QPushButton*>(u"adDelete:%1"_qs.arg(created.id))->click();
+        auto* box = d->findChild<QMessageBox*>(u"adDeleteConfirm"_qs);
+        QVERIFY(box);
+        box->findChild<QPushButton*>(u"adDeleteConfirmButton"_qs)->click();
+        QTRY_VERIFY(!d->isLoading() && !shownAd(d, renamed));
+        QCOMPARE(d->ads().size(), seeded);
+        QTRY_VERIFY(!stripHas(ctx.ads(), renamed));
+        const auto stored = _backend->call("GET", u"/api/admin/ads"_qs, {}, token).body.toObject();
+        for (const QJsonValue& v : stored.value(u"data"_qs).toArray())
+            QVERIFY(v.toObject().value(u"id"_qs).toInteger() != created.id);
+    }
+
+    void playersAreRefused_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("list") << QByteArray("GET") << u"/api/admin/ads"_qs;
+        QTest::newRow("create") << QByteArray("POST") << u"/api/admin/ads"_qs;
+        QTest::newRow("update") << QByteArray("PUT") << u"/api/admin/ads/1"_qs;
+        QTest::newRow("delete") << QByteArray("DELETE") << u"/api/admin/ads/1"_qs;
+    }
+    void playersAreRefused() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        const QString token = _backend->login(u"adplayer"_qs, u"secret123"_qs);
+        QVERIFY(!token.isEmpty());
+        const QJsonObject fields{{u"title"_qs, u"偷偷加的"_qs}, {u"image_url"_qs, u"/static/ads/partner.png"_qs}};
+        const auto r = _backend->call(method, path, fields, token);
+        QCOMPARE(r.status, 403);
+        QCOMPARE(r.body.toObject().value(u"error"_qs).toString(), u"没有权限"_qs);
+    }
+
+    void serviceReportsTheRefusal() {
+        QNetworkAccessManager nam;
+        MemorySecretStore secrets;
+        secrets.values.insert(u"auth_token"_qs, _backend->login(u"adplayer"_qs, u"secret123"_qs));
+        AdminAdService service(&nam, _backend->baseUrl(), &secrets);
+        std::optional<Result<QList<AdminAd>>> got;
+        service.list(nullptr, [&](const Result<QList<AdminAd>>& r) { got = r; });
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(!got->ok());
+        QCOMPARE(got->failure().message, u"没有权限"_qs);
+        QCOMPARE(got->failure().status, 403);
+    }
+};
+
+QTEST_MAIN(TestAdAdminLive)
+#include "tst_ad_admin_live.moc"
