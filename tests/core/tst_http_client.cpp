@@ -3,6 +3,8 @@
 #include "net/http_client.h"
 #include "scripted_http_server.h"
 
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -225,6 +227,89 @@ private Q_SLOTS:
         const auto& e = std::get<TransportError>(*out);
         QCOMPARE(int(e.kind), kind);
         QCOMPARE(Envelope::transportMessage(e), authMessage);
+    }
+
+    void hostileServers_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("body above the cap") << u"large"_qs << int(TransportKind::BadResponse) << u"response too large"_qs;
+        QTest::newRow("announced length above the cap") << u"announced"_qs << int(TransportKind::BadResponse)
+                                                        << u"response too large"_qs;
+        QTest::newRow("a byte at a time never ends the receive time-out") << u"drip"_qs
+                                                                         << int(TransportKind::ReceiveTimeout) << QString();
+    }
+    void hostileServers() {
+        QFETCH(QString, scenario);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        HttpClient::Settings s;
+        s.receiveTimeoutMs = 400;
+        s.totalTimeoutMs = 1200;
+        s.maxBodyBytes = 1000;
+        Reply r{200, "application/json", QByteArray(4000, 'x'), 0, {}};
+        if (scenario == u"announced"_qs)
+            r.dripMs = 50; // the header announces 4000 bytes; the body barely starts
+        if (scenario == u"drip"_qs) {
+            r.body = QByteArray(200, ' ');
+            r.dripMs = 100; // 20 s in all, each byte well inside the receive time-out
+        }
+        f.server.setDefault(r);
+        HttpClient c = f.client(s);
+        QElapsedTimer t;
+        t.start();
+        const HttpOutcome out = Fixture::run(c, get(QStringLiteral("/api/x")));
+        QVERIFY(std::holds_alternative<TransportError>(out));
+        const auto& e = std::get<TransportError>(out);
+        QCOMPARE(int(e.kind), kind);
+        if (!message.isEmpty())
+            QCOMPARE(e.message, message);
+        QVERIFY2(t.elapsed() < 5000, "the call outlived its deadline");
+    }
+
+    void redirects_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("otherOrigin");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same origin GET 302") << QByteArray("GET") << 302 << false << true;
+        QTest::newRow("same origin POST 307 keeps the method") << QByteArray("POST") << 307 << false << true;
+        QTest::newRow("POST 303 would become a GET") << QByteArray("POST") << 303 << false << false;
+        QTest::newRow("POST 302 would become a GET") << QByteArray("POST") << 302 << false << false;
+        QTest::newRow("GET 307 to another port") << QByteArray("GET") << 307 << true << false;
+        QTest::newRow("POST 308 to another port") << QByteArray("POST") << 308 << true << false;
+    }
+    void redirects() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(bool, otherOrigin);
+        QFETCH(bool, followed);
+        Fixture f;
+        ScriptedHttpServer other;
+        f.secrets.values.insert(QStringLiteral("auth_token"), QStringLiteral("secret-token"));
+        const QString target = (otherOrigin ? other.baseUrl() : f.server.baseUrl()) + u"/api/moved"_qs;
+        Reply redirect{status, "text/plain", QByteArray(), 0, {}};
+        redirect.headers = {{"Location", target.toUtf8()}};
+        f.server.route(method + " /api/old", redirect);
+        f.server.route(method + " /api/moved", ScriptedHttpServer::json(200, R"({"ok":true})"));
+        other.setDefault(ScriptedHttpServer::json(200, R"({"ok":true})"));
+        HttpClient c = f.client();
+        HttpClient::Request req = get(QStringLiteral("/api/old"), HttpClient::Auth::Token);
+        req.method = method;
+        if (method == "POST")
+            req.body = QJsonObject{{u"a"_qs, 1}};
+        const HttpOutcome out = Fixture::run(c, req);
+        // The token never reaches another origin.
+        QVERIFY(other.requests().isEmpty());
+        QCOMPARE(std::holds_alternative<HttpResponse>(out), followed);
+        if (followed) {
+            QCOMPARE(std::get<HttpResponse>(out).status, 200);
+            QCOMPARE(f.server.requests().last().target, QByteArray("/api/moved"));
+            QCOMPARE(f.server.requests().last().method, method);
+        } else {
+            QCOMPARE(int(std::get<TransportError>(out).kind), int(TransportKind::BadResponse));
+        }
     }
 
     void transportMessageDetails() {

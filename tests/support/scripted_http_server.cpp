@@ -1,5 +1,7 @@
 #include "scripted_http_server.h"
 
+#include <memory>
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -70,10 +72,27 @@ void ScriptedHttpServer::answer(QTcpSocket* s, const Request& r) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
         if (!reply.contentType.isEmpty())
             out += "Content-Type: " + reply.contentType + "\r\n";
+        for (const auto& [name, value] : reply.headers)
+            out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-        out += reply.body;
+        if (reply.dripMs <= 0) {
+            out += reply.body;
+            sock->write(out);
+            sock->disconnectFromHost();
+            return;
+        }
         sock->write(out);
-        sock->disconnectFromHost();
+        auto* drip = new QTimer(sock);
+        auto sent = std::make_shared<qsizetype>(0);
+        drip->callOnTimeout(sock, [sock, drip, sent, body = reply.body] {
+            if (*sent >= body.size()) {
+                drip->stop();
+                sock->disconnectFromHost();
+                return;
+            }
+            sock->write(body.mid((*sent)++, 1));
+        });
+        drip->start(reply.dripMs);
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, s, send);

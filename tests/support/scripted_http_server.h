@@ -11,11 +11,19 @@ class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Reply {
-        int status = 200;
-        QByteArray contentType = "application/json";
-        QByteArray body = "{\"ok\":true}";
-        int delayMs = 0;
-        enum class Mode { Respond, Stall, Close } mode = Mode::Respond;
+        enum class Mode { Respond, Stall, Close };
+        // Positional like the aggregate it used to be: Reply{status, type, body, delay, mode}.
+        Reply(int status_ = 200, QByteArray contentType_ = "application/json", QByteArray body_ = "{\"ok\":true}",
+              int delayMs_ = 0, Mode mode_ = Mode::Respond)
+            : status(status_), contentType(std::move(contentType_)), body(std::move(body_)), delayMs(delayMs_),
+              mode(mode_) {}
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+        int delayMs;
+        Mode mode;
+        QList<std::pair<QByteArray, QByteArray>> headers; // extra response headers
+        int dripMs = 0; // > 0: the body goes out one byte per interval
     };
     struct Request {
         QByteArray method;

@@ -2,6 +2,7 @@
 
 #include "platform/secret_store.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -95,6 +96,20 @@ bool HttpClient::safePath(const QString& path) {
     return true;
 }
 
+bool HttpClient::redirectAllowed(const QUrl& from, const QUrl& to, const QByteArray& method, int status) {
+    const QUrl target = from.resolved(to);
+    const bool sameOrigin = target.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0 &&
+                            target.host().compare(from.host(), Qt::CaseInsensitive) == 0 &&
+                            target.port(from.scheme() == QLatin1String("https") ? 443 : 80) ==
+                                from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
+    if (!sameOrigin)
+        return false;
+    // 301, 302 and 303 turn the request into a GET: the body would be lost and a write would
+    // come back looking like a successful read.
+    const bool keepsMethod = status == 307 || status == 308;
+    return keepsMethod || method == "GET" || method == "HEAD";
+}
+
 QUrl HttpClient::urlFor(const Request& request) const {
     QUrl url;
     if (request.absoluteUrl.isValid()) {
@@ -141,8 +156,9 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
         return;
     }
 
-    QNetworkRequest req(urlFor(request));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    const QUrl url = urlFor(request);
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     const bool hasBody = request.rawBody || request.body;
     // Bodies are always JSON; say so even where the client has no default content type,
     // or Qt would label them as form data.
@@ -161,11 +177,45 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     call->_reply = reply;
     call->_started = true;
 
+    // Why this side ended the call, when it did.
+    auto refused = std::make_shared<QString>();
+    const QByteArray method = request.method;
+    connect(reply, &QNetworkReply::redirected, reply, [reply, url, method, refused](const QUrl& to) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (redirectAllowed(url, to, method, status)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        *refused = QStringLiteral("redirect refused: ") + url.resolved(to).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        reply->abort();
+    });
+    const qint64 maxBytes = _settings.maxBodyBytes;
+    auto checkSize = [reply, maxBytes, refused](qint64 bytes) {
+        if (bytes > maxBytes && refused->isEmpty()) {
+            *refused = QStringLiteral("response too large");
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            checkSize(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [checkSize](qint64 received, qint64) { checkSize(received); });
+
     // Connect time-out until the request is on the wire; then a receive time-out that
-    // restarts whenever bytes arrive.
+    // restarts whenever bytes arrive; and an overall deadline a trickle cannot push back.
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     auto timedOut = std::make_shared<std::optional<TransportKind>>();
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->callOnTimeout(reply, [reply, timedOut] {
+        // Before the request went out it is the connection that took too long.
+        *timedOut = timedOut->has_value() ? TransportKind::ReceiveTimeout : TransportKind::ConnectionTimeout;
+        reply->abort();
+    });
+    deadline->start(_settings.totalTimeoutMs);
     timer->callOnTimeout(reply, [reply, timedOut] {
         if (!timedOut->has_value())
             *timedOut = TransportKind::ConnectionTimeout;
@@ -185,8 +235,14 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     connect(reply, &QNetworkReply::readyRead, timer, restartReceive);
 
     const bool allStatuses = _settings.allStatuses;
-    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, timedOut, allStatuses, finish] {
+    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, allStatuses, finish] {
         timer->stop();
+        deadline->stop();
+        if (!refused->isEmpty()) {
+            qDebug().noquote() << QStringLiteral("[http] ") + *refused;
+            finish(TransportError{TransportKind::BadResponse, *refused, {}, 0});
+            return;
+        }
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;

@@ -67,6 +67,10 @@ public:
         bool jsonContentType = true;   // default header Content-Type: application/json; charset=utf-8
         bool noCache = false;          // default header Cache-Control: no-cache
         bool allStatuses = true;       // false: non-2xx is a BadResponse transport failure
+        // Hostile or broken servers: a body larger than this is a failure, never buffered in
+        // full, and no call lasts longer than this in total, however slowly bytes trickle in.
+        qint64 maxBodyBytes = 16 * 1024 * 1024;
+        int totalTimeoutMs = 120000;
     };
 
     enum class Auth { None, Token, Given };
@@ -101,6 +105,9 @@ public:
     static QString joinable(const QUrl& base);
     // A path with a "." or ".." segment is never sent: a resolver would climb out of the route.
     static bool safePath(const QString& path);
+    // Whether following a redirect keeps the call what it was: the same origin (so the token
+    // never reaches another host) and, for a request with a body, the same method.
+    static bool redirectAllowed(const QUrl& from, const QUrl& to, const QByteArray& method, int status);
 
 private:
     void dispatch(const Request& request, const QString& token, HttpCall* call, QPointer<QObject> ctx,
