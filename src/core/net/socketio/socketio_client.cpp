@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrlQuery>
+#include <QDebug>
 #include <QWebSocket>
 
 using namespace SocketIoCodec;
@@ -28,6 +29,8 @@ SocketIoClient::SocketIoClient(QUrl origin, AuthSource auth, QObject* parent)
     : QObject(parent), _url(engineUrl(origin)), _auth(std::move(auth)) {
     _pingTimer.setSingleShot(true);
     connect(&_pingTimer, &QTimer::timeout, this, [this] { closeWith(QStringLiteral("ping timeout"), true); });
+    _connectTimer.setSingleShot(true);
+    connect(&_connectTimer, &QTimer::timeout, this, &SocketIoClient::onConnectTimeout);
     _reconnectTimer.setSingleShot(true);
     connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
         if (_state == State::Reconnecting)
@@ -53,6 +56,8 @@ void SocketIoClient::startTransport() {
     if (_state != State::Reconnecting)
         _state = State::Connecting;
     _ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _connectSent = false;
+    _connectTimer.start(_connectTimeoutMs);
     const quint64 gen = _generation;
     connect(_ws, &QWebSocket::textMessageReceived, this, [this, gen](const QString& f) {
         if (gen == _generation)
@@ -70,8 +75,18 @@ void SocketIoClient::startTransport() {
     _ws->open(_url);
 }
 
+void SocketIoClient::onConnectTimeout() {
+    if (_state == State::Connected || _state == State::Disconnected)
+        return;
+    qDebug().noquote() << QStringLiteral("[socket] connect timeout");
+    dropTransport();
+    Q_EMIT connectError(QJsonValue(QStringLiteral("timeout")));
+    scheduleReconnect();
+}
+
 void SocketIoClient::dropTransport(bool graceful) {
     _pingTimer.stop();
+    _connectTimer.stop();
     if (!_ws)
         return;
     QWebSocket* ws = _ws;
@@ -130,6 +145,7 @@ void SocketIoClient::onText(const QString& frame) {
             SocketPacket p;
             p.type = SocketType::Connect;
             p.data = auth;
+            _connectSent = true;
             sendFrame(encodeEngine(EngineType::Message, encodeSocket(p)));
         });
         return;
@@ -161,6 +177,13 @@ void SocketIoClient::onSocketPacket(const QString& payload) {
         return;
     switch (p->type) {
     case SocketType::Connect:
+        // Only the answer to our own CONNECT counts: an early or repeated one would re-run
+        // everything that follows a connection (room joins) for nothing.
+        if (_state != State::Open || !_connectSent) {
+            qDebug().noquote() << QStringLiteral("[socket] unexpected CONNECT ignored");
+            return;
+        }
+        _connectTimer.stop();
         _socketId = p->data.toObject().value(QLatin1String("sid")).toString();
         _state = State::Connected;
         Q_EMIT connected(_socketId);

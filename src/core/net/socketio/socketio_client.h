@@ -26,6 +26,9 @@ public:
 
     void setBackoff(const Backoff& b) { _backoff = b; }
     void setReconnectionAttempts(int n) { _maxAttempts = n; }
+    // From opening the socket until the namespace CONNECT; a silent server then counts as a
+    // failed attempt and the back-off retries.
+    void setConnectTimeout(int ms) { _connectTimeoutMs = ms; }
 
     void open();        // connect (also after a manual disconnect)
     void disconnect();  // clean leave: "41", close; no automatic reconnect
@@ -45,6 +48,7 @@ Q_SIGNALS:
 
 private:
     void startTransport();
+    void onConnectTimeout();
     void onText(const QString& frame);
     void onSocketPacket(const QString& payload);
     void onTransportClosed();
@@ -67,6 +71,9 @@ private:
     QTimer _pingTimer;
     QElapsedTimer _sincePing;
     QTimer _reconnectTimer;
+    QTimer _connectTimer;
+    int _connectTimeoutMs = 20000;
+    bool _connectSent = false;
     Backoff _backoff;
     int _maxAttempts = 999999;
     bool _wasOpen = false;
