@@ -8,6 +8,10 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include "platform/session_secret_store.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 using Reply = ScriptedHttpServer::Reply;
@@ -155,6 +159,50 @@ private Q_SLOTS:
         const QJsonObject sent = QJsonDocument::fromJson(req.body).object();
         QCOMPARE(sent.value(u"oldPassword"_qs).toString(), u" old "_qs); // exactly as typed
         QVERIFY(f.auth->isLoggedIn());
+    }
+
+    void silentStoreDoesNotHoldBackStart() {
+        Fixture f(u"http://127.0.0.1:%1"_qs.arg(ScriptedHttpServer::refusedPort()));
+        f.storeSession(u"t"_qs, u"{\"id\":3,\"username\":\"u\"}"_qs);
+        f.secrets.silent = true;
+        QElapsedTimer t;
+        t.start();
+        f.restore();
+        QVERIFY(t.elapsed() >= AuthProvider::kRestoreLimitMs * 9 / 10); // coarse timers fire up to 5 % early
+        QVERIFY(t.elapsed() < AuthProvider::kRestoreLimitMs + 1500);
+        QVERIFY(!f.auth->isLoggedIn());
+    }
+
+    void refusingStoreKeepsTheTokenForThisRun() {
+        Fixture f;
+        f.server.route("POST /api/auth/login", ScriptedHttpServer::json(200, kLoginOk));
+        f.secrets.failing = true;
+        SessionSecretStore session(&f.secrets, {u"auth_token"_qs});
+        f.service = std::make_unique<AuthService>(&f.nam, QUrl(f.server.baseUrl()), &session, f.prefs.get());
+        f.auth = std::make_unique<AuthProvider>(f.service.get(), nullptr);
+        QSignalSpy notices(f.auth.get(), &AuthProvider::noticeAdded);
+        QVERIFY(f.login());
+        QVERIFY(session.heldForThisRunOnly(u"auth_token"_qs));
+        QVERIFY(f.secrets.values.isEmpty()); // nothing written anywhere
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(f.auth->takeNotices(), QStringList{u"系统凭据存储不可用：本次登录在关闭程序后不会保留"_qs});
+        QVERIFY(f.auth->takeNotices().isEmpty()); // said once
+
+        // Every authenticated call of this run carries it.
+        HttpClient client(&f.nam, QUrl(f.server.baseUrl()), {}, &session);
+        HttpClient::Request req;
+        req.path = u"/api/plans"_qs;
+        req.auth = HttpClient::Auth::Token;
+        bool done = false;
+        client.send(req, this, [&](const HttpOutcome&) { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(f.server.requests().last().headers.value("authorization"), QByteArray("Bearer tok-9"));
+
+        // Logging out forgets it.
+        bool out = false;
+        f.auth->logout([&] { out = true; });
+        QTRY_VERIFY(out);
+        QVERIFY(!session.heldForThisRunOnly(u"auth_token"_qs));
     }
 
     void restore_data() {

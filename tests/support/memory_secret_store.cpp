@@ -19,6 +19,8 @@ void later(QObject* context, F f) {
 
 void MemorySecretStore::read(const QString& key, QObject* context, ReadDone done) {
     ++reads;
+    if (silent)
+        return;
     SecretRead r;
     if (failing)
         r.error = kError;

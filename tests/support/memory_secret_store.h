@@ -12,5 +12,6 @@ public:
 
     QHash<QString, QString> values;
     bool failing = false; // every operation reports an error
+    bool silent = false;  // reads never answer (a locked keyring waiting for a prompt)
     int reads = 0;
 };

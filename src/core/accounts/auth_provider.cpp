@@ -2,11 +2,40 @@
 
 #include "net/socket_service.h"
 
+#include <QDebug>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
 AuthProvider::AuthProvider(AuthService* service, SocketService* socket, QObject* parent)
     : QObject(parent), _service(service), _socket(socket) {}
 
+QStringList AuthProvider::takeNotices() { return std::exchange(_notices, {}); }
+
+void AuthProvider::addNotice(const QString& text) {
+    if (_notices.contains(text))
+        return;
+    _notices << text;
+    Q_EMIT noticeAdded();
+}
+
 void AuthProvider::tryRestoreSession(std::function<void()> done) {
-    _service->loadToken(this, [this, done](const std::optional<QString>& token) {
+    // A credential store that does not answer (a locked keyring asking for a password nobody
+    // sees) must not hold back the first frame: past the limit, start from the login page.
+    const quint64 generation = ++_restoreGeneration;
+    auto finished = std::make_shared<bool>(false);
+    QTimer::singleShot(kRestoreLimitMs, this, [this, done, finished] {
+        if (*finished)
+            return;
+        *finished = true;
+        qDebug().noquote() << QStringLiteral("[auth] credential store did not answer; starting without a session");
+        if (done)
+            done();
+    });
+    _service->loadToken(this, [this, done, finished, generation](const std::optional<QString>& token) {
+        if (*finished || generation != _restoreGeneration)
+            return;
+        *finished = true;
         const auto user = _service->loadCachedUser();
         if (token && !token->isEmpty() && user) {
             _token = token;
@@ -37,6 +66,8 @@ void AuthProvider::login(const QString& username, const QString& password, std::
             _token = r.value().token;
             _user = r.value().user;
             _isLoading = false;
+            if (r.value().forThisRunOnly)
+                addNotice(QStringLiteral("系统凭据存储不可用：本次登录在关闭程序后不会保留"));
             Q_EMIT changed();
             if (_socket)
                 _socket->connectSocket();

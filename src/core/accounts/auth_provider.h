@@ -2,6 +2,7 @@
 #include "accounts/auth_service.h"
 
 #include <QObject>
+#include <QStringList>
 #include <optional>
 
 class SocketService;
@@ -10,6 +11,8 @@ class SocketService;
 class AuthProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kRestoreLimitMs = 3000;
+
     AuthProvider(AuthService* service, SocketService* socket, QObject* parent = nullptr);
 
     bool isLoggedIn() const { return _isLoggedIn; }
@@ -17,6 +20,10 @@ public:
     const std::optional<AuthUser>& user() const { return _user; }
     bool isLoading() const { return _isLoading; }
     const std::optional<QString>& error() const { return _error; }
+    // Notices for the player that outlive the login page (the store could not keep something).
+    // Each is handed out once.
+    QStringList takeNotices();
+    void addNotice(const QString& text);
 
     // Each completes through `done` (when given); the state notifies after every change.
     void tryRestoreSession(std::function<void()> done = {});
@@ -27,6 +34,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void noticeAdded();
 
 private:
     AuthService* _service;
@@ -36,4 +44,6 @@ private:
     std::optional<AuthUser> _user;
     bool _isLoading = false;
     std::optional<QString> _error;
+    QStringList _notices;
+    quint64 _restoreGeneration = 0;
 };

@@ -85,16 +85,19 @@ void AuthService::login(const QString& username, const QString& password, QObjec
         if (!user)
             return done(Failure{{}, QStringLiteral("用户数据格式错误"), 200});
         LoginResult result{token.toString(), *user};
-        _saveSession(result.token, userJson, context, [done, result] { done(result); });
+        _saveSession(result.token, userJson, context, [done, result](bool refused) mutable {
+            result.forThisRunOnly = refused;
+            done(result);
+        });
     });
 }
 
 void AuthService::_saveSession(const QString& token, const QJsonObject& user, QObject* context,
-                               std::function<void()> done) {
+                               std::function<void(bool refused)> done) {
     _prefs->setString(kUserKey, QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
     _prefs->sync();
     // Without a credential store the session lasts this run only; it is never written in the clear.
-    _secrets->write(kTokenKey, token, context, [done](const QString&) { done(); });
+    _secrets->write(kTokenKey, token, context, [done](const QString& error) { done(!error.isEmpty()); });
 }
 
 void AuthService::registerUser(const QString& username, const QString& password, QObject* context,

@@ -27,6 +27,7 @@ struct AuthUser {
 struct LoginResult {
     QString token;
     AuthUser user;
+    bool forThisRunOnly = false; // the credential store refused the token: no session after closing
 };
 
 // Accounts on the backend and the stored session: the token in the credential store,
@@ -53,7 +54,8 @@ public:
     HttpClient* http() const { return _http; }
 
 private:
-    void _saveSession(const QString& token, const QJsonObject& user, QObject* context, std::function<void()> done);
+    // `done` learns whether the credential store refused the token.
+    void _saveSession(const QString& token, const QJsonObject& user, QObject* context, std::function<void(bool refused)> done);
 
     HttpClient* _http;
     SecretStore* _secrets;

@@ -199,8 +199,13 @@ void LoginPage::_saveRemembered(const QString& username, const QString& password
     else
         _prefs->remove(kRememberedUsername);
     _prefs->sync();
-    if (pass)
-        _secrets->write(kRememberedPassword, password, nullptr, {});
+    if (pass) {
+        QPointer<AuthProvider> auth(_auth);
+        _secrets->write(kRememberedPassword, password, _auth, [auth](const QString& error) {
+            if (!error.isEmpty() && auth)
+                auth->addNotice(QStringLiteral("系统凭据存储不可用，无法记住密码"));
+        });
+    }
     else
         _secrets->remove(kRememberedPassword, nullptr, {});
 }

@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include "platform/session_secret_store.h"
+
 #include "accounts/auth_provider.h"
 #include "ads/ad_provider.h"
 #include "ads/ad_service.h"
@@ -42,10 +44,11 @@ AppContext::AppContext(AppSettings settings, QObject* parent)
 
 AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     : QObject(parent), _settings(std::move(settings)), _stores(std::move(stores)),
-      _nam(new QNetworkAccessManager(this)) {
+      _nam(new QNetworkAccessManager(this)),
+      _secrets(new SessionSecretStore(_stores.secrets.get(), {QStringLiteral("auth_token")}, this)) {
     _nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    _socket = new SocketService(_settings.apiBaseUrl, _stores.secrets.get(), this);
-    _authService = new AuthService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), _stores.preferences.get(), this);
+    _socket = new SocketService(_settings.apiBaseUrl, _secrets, this);
+    _authService = new AuthService(_nam, _settings.apiBaseUrl, _secrets, _stores.preferences.get(), this);
     _auth = new AuthProvider(_authService, _socket, this);
     _adService = new AdService(_nam, _settings.apiBaseUrl, _settings.siteUrl, this);
     _ads = new AdProvider(_adService, _stores.clock.get(), this);
@@ -72,6 +75,8 @@ AppContext::~AppContext() {
         delete *it;
 }
 
+SecretStore& AppContext::secrets() const { return *_secrets; }
+
 void AppContext::start(std::function<void()> ready) {
     _auth->tryRestoreSession([this, ready] {
         _ads->start();
@@ -93,7 +98,7 @@ ImageLoader* AppContext::imageLoader() {
 
 ApiService* AppContext::api() {
     if (!_api)
-        _api = new ApiService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+        _api = new ApiService(_nam, _settings.apiBaseUrl, _secrets, this);
     return _api;
 }
 
@@ -111,7 +116,7 @@ TemplateProvider* AppContext::templates() {
 
 PlanService* AppContext::planService() {
     if (!_planService)
-        _planService = new PlanService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+        _planService = new PlanService(_nam, _settings.apiBaseUrl, _secrets, this);
     return _planService;
 }
 
@@ -126,7 +131,7 @@ PlanProvider* AppContext::plans() {
 
 PlannerService* AppContext::plannerService() {
     if (!_plannerService)
-        _plannerService = new PlannerService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+        _plannerService = new PlannerService(_nam, _settings.apiBaseUrl, _secrets, this);
     return _plannerService;
 }
 
@@ -141,8 +146,8 @@ PlannerProvider* AppContext::planners() {
 AiProvider* AppContext::ai() {
     if (!_ai) {
         planners(); // registration order: ..., planners, AI
-        _aiService = new AiService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
-        _ai = new AiProvider(_aiService, _stores.preferences.get(), _stores.secrets.get(), _stores.clock.get(), this);
+        _aiService = new AiService(_nam, _settings.apiBaseUrl, _secrets, this);
+        _ai = new AiProvider(_aiService, _stores.preferences.get(), _secrets, _stores.clock.get(), this);
         _ai->init();
     }
     return _ai;

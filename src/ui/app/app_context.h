@@ -8,6 +8,7 @@
 class QNetworkAccessManager;
 class Preferences;
 class SecretStore;
+class SessionSecretStore;
 class Clock;
 class ImageLoader;
 class SocketService;
@@ -53,7 +54,9 @@ public:
     const AppSettings& settings() const { return _settings; }
     QNetworkAccessManager* network() const { return _nam; }
     Preferences& preferences() const { return *_stores.preferences; }
-    SecretStore& secrets() const { return *_stores.secrets; }
+    // The credential store with the session token kept for this run when the store refuses it.
+    SecretStore& secrets() const;
+    SessionSecretStore* sessionSecrets() const { return _secrets; }
     const Clock& clock() const { return *_stores.clock; }
     ImageLoader* imageLoader();
 
@@ -80,6 +83,7 @@ private:
     AppSettings _settings;
     Stores _stores;
     QNetworkAccessManager* _nam;
+    SessionSecretStore* _secrets;
     ImageLoader* _imageLoader = nullptr;
     SocketService* _socket;
     AuthService* _authService;

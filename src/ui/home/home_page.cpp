@@ -1,5 +1,7 @@
 #include "home/home_page.h"
 
+#include "components/snackbar.h"
+
 #include "accounts/auth_provider.h"
 #include "ads/ad_banner.h"
 #include "ads/ad_provider.h"
@@ -240,6 +242,14 @@ void HomePage::firstAppearance() {
     planners->startAutoRefresh();
     // The receiver outlives this screen: draws keep being verified while the login page shows.
     connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
+    // What the login could not keep (the session or the password) is said once, here.
+    auto showNotices = [this] {
+        const QStringList notices = _ctx->auth()->takeNotices();
+        if (!notices.isEmpty())
+            Snackbar::show(this, notices.join(QLatin1Char('\n')), 6000, Theme::orange);
+    };
+    connect(_ctx->auth(), &AuthProvider::noticeAdded, this, showNotices);
+    showNotices();
     const QString item = _ctx->preferences().getString(kLastItem).value_or(QString());
     _ctx->preferences().getString(kLastCategory); // read back; nothing depends on it
     if (!item.isEmpty()) {
