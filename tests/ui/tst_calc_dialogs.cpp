@@ -174,6 +174,15 @@ private Q_SLOTS:
         QVERIFY(!visible(d, u"calcTable"_s));
         QVERIFY(!visible(d, u"calcCopy"_s));
 
+        // Tab walks the form top to bottom, past the fields the strategy hides.
+        QStringList order;
+        for (int i = 0; i < 10; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, split("choice:playType|choice:unitCost|field:prize|field:invested|field:bets|field:periods|"
+                              "choice:strategy|field:start|calcRun|calcReset"));
+
         type(d, u"bets"_s, u"2"_s);
         type(d, u"periods"_s, u"5"_s);
         QTest::keyClick(child<QLineEdit>(d, u"field:periods"_s), Qt::Key_Return);
@@ -417,6 +426,7 @@ private Q_SLOTS:
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = d->findChild<QMessageBox*>(u"calcHelpBox"_s)) && box->isVisible());
         QCOMPARE(box->windowTitle(), title);
+        shot(box, u"calc-help-"_s + d->objectName());
         QCOMPARE(box->informativeText().section(u'\n', 0, 0), firstLine);
         press(box, u"calcHelpOk"_s);
         QTRY_VERIFY(!d->findChild<QMessageBox*>(u"calcHelpBox"_s));
@@ -485,6 +495,8 @@ private Q_SLOTS:
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->sideBySide(), width - 32 > CalcDialog::kSideBySideAbove);
+        QTest::qWait(20);
+        shot(d, u"calc-"_s + d->objectName() + u"-empty-"_s + QString::number(width));
         press(d, u"calcRun"_s);
         QVERIFY(d->table()->isVisible());
         QTest::qWait(20); // let the layout settle before the picture

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -61,7 +62,7 @@ CalcDialog::CalcDialog(const CalcDialogTexts& texts, const QString& iconName, in
     root->setSpacing(0);
     root->addWidget(buildTitleBar(iconName));
 
-    _form = new QWidget;
+    _form = new QWidget(this);
     _form->setObjectName(u"calcForm"_s);
     _formLayout = new QVBoxLayout(_form);
     _formLayout->setContentsMargins(12, 12, 12, 12);
@@ -117,7 +118,7 @@ QWidget* CalcDialog::buildTitleBar(const QString& iconName) {
 }
 
 QWidget* CalcDialog::buildResultArea() {
-    auto* area = new QFrame;
+    auto* area = new QFrame(this);
     area->setObjectName(u"calcResult"_s);
     area->setStyleSheet(u"QFrame#calcResult { background: white; border: 1px solid %1; border-radius: 8px; }"_s.arg(
         Theme::border.name()));
@@ -200,6 +201,7 @@ void CalcDialog::applyLayout(bool force) {
     if (wide == _sideBySide && !force)
         return;
     _sideBySide = wide;
+    QPointer<QWidget> focused = focusWidget(); // reparenting drops the focus
     // Move the one form and one result area between the two arrangements.
     if (_formScroll->widget() == _form)
         _formScroll->takeWidget();
@@ -225,6 +227,8 @@ void CalcDialog::applyLayout(bool force) {
     }
     // One 12-unit gutter around and between the parts in either arrangement.
     _formLayout->setContentsMargins(wide ? 12 : 0, 0, wide ? 12 : 0, 12);
+    if (focused)
+        focused->setFocus();
 }
 
 QVBoxLayout* CalcDialog::addSection(const QString& title) {
@@ -339,7 +343,6 @@ void CalcDialog::finishForm(const QString& note) {
     _run->setObjectName(u"calcRun"_s);
     _run->setProperty("role", u"primary"_s);
     _run->setMinimumHeight(38);
-    _run->setDefault(true); // Enter in any field calculates
     _run->setCursor(Qt::PointingHandCursor);
     connect(_run, &QPushButton::clicked, this, &CalcDialog::calculate);
     auto* reset = new QPushButton(Icon::make(u"refresh"_s, Theme::textPrimary, 18), u"重置"_s, _form);
@@ -365,11 +368,14 @@ void CalcDialog::finishForm(const QString& note) {
     _formLayout->addStretch(1);
     for (qsizetype i = 1; i < _tabChain.size(); ++i)
         setTabOrder(_tabChain.at(i - 1), _tabChain.at(i));
-    if (!_tabChain.isEmpty())
-        _tabChain.first()->setFocus();
     syncChoices();
     showResult();
     applyLayout(true);
+    // Enter in any field calculates. Set once the button sits in the dialog, so the dialog
+    // keeps it as its main default after focus passes over other buttons.
+    _run->setDefault(true);
+    if (!_tabChain.isEmpty())
+        _tabChain.first()->setFocus();
 }
 
 bool CalcDialog::belowTarget(int) const {
