@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -451,6 +452,8 @@ private Q_SLOTS:
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->size(), QSize(1280 - 32, 860 - 32));
+        f.window.resize(1100, 760); // the sheet follows the main window
+        QTRY_COMPARE(d->size(), QSize(1100 - 32, 760 - 32));
         auto* form = child<QWidget>(d, u"calcForm"_s);
         auto* result = child<QWidget>(d, u"calcResult"_s);
 
@@ -501,6 +504,16 @@ private Q_SLOTS:
         QVERIFY(d->table()->isVisible());
         QTest::qWait(20); // let the layout settle before the picture
         shot(d, u"calc-"_s + d->objectName() + u"-"_s + QString::number(width));
+        if (!d->sideBySide()) {
+            auto* column = child<QScrollArea>(d, u"calcColumn"_s);
+            QVERIFY(column);
+            column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+            // The whole result area can be scrolled into view below the form.
+            QVERIFY(column->viewport()->rect().contains(
+                QRect(child<QWidget>(d, u"calcResult"_s)->mapTo(column->viewport(), QPoint()),
+                      child<QWidget>(d, u"calcResult"_s)->size())));
+            shot(d, u"calc-"_s + d->objectName() + u"-bottom-"_s + QString::number(width));
+        }
     }
 };
 

@@ -73,16 +73,18 @@ QList<ProfitTargetRow> MultiplierCalculator::targetRows(ProfitTab tab) {
     using F = MultiplierForm;
     if (tab == ProfitTab::Rate)
         return {
-            {ProfitTarget::TotalRate, {u"全程盈利率"_s, u"  %"_s}, {&F::rate}},
+            {ProfitTarget::TotalRate, {u"全程盈利率"_s, u"  %"_s}, {&F::rate}, {u"全程盈利率"_s}},
             {ProfitTarget::SegmentRate,
              {u"分段盈利率：前"_s, u"期利率"_s, u"%, 之后"_s, u"%"_s},
-             {&F::rateSplitPeriods, &F::rateBefore, &F::rateAfter}},
+             {&F::rateSplitPeriods, &F::rateBefore, &F::rateAfter},
+             {u"分段期数"_s, u"前段盈利率"_s, u"之后盈利率"_s}},
         };
     return {
-        {ProfitTarget::TotalAmount, {u"全程利润"_s, u" 元"_s}, {&F::amount}},
+        {ProfitTarget::TotalAmount, {u"全程利润"_s, u" 元"_s}, {&F::amount}, {u"全程利润"_s}},
         {ProfitTarget::SegmentAmount,
          {u"分段利润：前"_s, u"期利润"_s, u"元, 之后"_s, u"元"_s},
-         {&F::amountSplitPeriods, &F::amountBefore, &F::amountAfter}},
+         {&F::amountSplitPeriods, &F::amountBefore, &F::amountAfter},
+         {u"分段期数"_s, u"前段利润"_s, u"之后利润"_s}},
     };
 }
 

@@ -36,6 +36,7 @@ struct ProfitTargetRow {
     ProfitTarget target;
     QStringList pieces;
     QList<QString MultiplierForm::*> fields;
+    QStringList fieldNames; // what each field holds, for screen readers
 };
 
 // 倍投计算器: for every period the smallest multiplier with which a win meets the profit target.

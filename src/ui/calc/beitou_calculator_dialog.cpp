@@ -83,7 +83,7 @@ QWidget* BeitouCalculatorDialog::buildTargetRow(const ProfitTargetRow& row, QWid
         edit->setObjectName(u"targetField:"_s + key + u":"_s + QString::number(i));
         edit->setFixedWidth(kTargetFieldWidth);
         edit->setAlignment(Qt::AlignCenter);
-        bindLine(edit, &(_calc.form().*row.fields.at(i)), row.pieces.at(i).trimmed());
+        bindLine(edit, &(_calc.form().*row.fields.at(i)), row.fieldNames.at(i));
         bound.fields << edit;
         fieldsLine->addWidget(edit);
         fieldsLine->addWidget(new QLabel(row.pieces.at(i + 1), w));

@@ -55,7 +55,13 @@ CalcDialog::CalcDialog(const CalcDialogTexts& texts, const QString& iconName, in
     : QDialog(parent), _texts(texts), _formWidth(formWidth) {
     setWindowTitle(_texts.title);
     setModal(true);
-    setStyleSheet(u"CalcDialog { background: %1; }"_s.arg(Theme::pageBackground.name()));
+    // The red bar is the title bar; the dialog lies over the main window like a sheet and
+    // follows it when the window moves or changes size.
+    setWindowFlag(Qt::FramelessWindowHint);
+    setStyleSheet(u"CalcDialog { background: %1; border: 1px solid %2; }"_s.arg(Theme::pageBackground.name(),
+                                                                                Theme::border.name()));
+    if (parent)
+        parent->window()->installEventFilter(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -479,6 +485,9 @@ void CalcDialog::restyleRows() {
 }
 
 bool CalcDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (parentWidget() && watched == parentWidget()->window() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeInParent();
     if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
