@@ -33,6 +33,8 @@ constexpr int kDialogMargin = 16;
 
 const QColor kSuccessBackground{0xE8, 0xF5, 0xE9};
 const QColor kSuccessText{0x2E, 0x7D, 0x32};
+const QColor kNoteBackground{0xFF, 0xF8, 0xE1};
+const QColor kNoteBorder{0xFF, 0xE0, 0x82};
 
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -367,8 +369,9 @@ void CalcDialog::finishForm(const QString& note) {
         auto* box = new QLabel(note, _form);
         box->setObjectName(u"calcNote"_s);
         box->setWordWrap(true);
-        box->setStyleSheet(u"QLabel { background: #FFF8E1; color: %1; border: 1px solid #FFE082; border-radius: 6px;"
-                           u" padding: 8px; }"_s.arg(Theme::textPrimary.name()));
+        box->setStyleSheet(u"QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                           u" padding: 8px; }"_s.arg(kNoteBackground.name(), Theme::textPrimary.name(),
+                                                     kNoteBorder.name()));
         _formLayout->addWidget(box);
     }
     _formLayout->addStretch(1);
