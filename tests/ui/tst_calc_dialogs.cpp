@@ -280,6 +280,12 @@ private Q_SLOTS:
         QVERIFY(!d->table()->isVisible());
         QVERIFY(!visible(d, u"calcCopy"_s));
         QVERIFY(!visible(d, u"calcEmpty"_s));
+        QTest::qWait(20);
+        shot(d, u"calc-failure"_s);
+        // The red box sits right under the heading, at the height of its text.
+        auto* box = child<QLabel>(d, u"calcMessage"_s);
+        QVERIFY(box->height() <= box->sizeHint().height() + 2);
+        QVERIFY(box->y() < child<QWidget>(d, u"calcResultTitle"_s)->y() + 60);
         const QString css = child<QLabel>(d, u"calcMessage"_s)->styleSheet();
         QVERIFY2(css.contains(Theme::error.name(), Qt::CaseInsensitive), qPrintable(css));
     }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -146,6 +147,7 @@ QWidget* CalcDialog::buildResultArea() {
                          u" padding: 4px 10px; } QPushButton:hover { background: %2; }"_s.arg(
                              Theme::accent.name(), Theme::selectedBackground.name()));
     connect(_copy, &QPushButton::clicked, this, &CalcDialog::copyTable);
+    title->setMinimumHeight(_copy->sizeHint().height()); // the heading keeps its place when 复制表格 hides
     header->addWidget(title);
     header->addStretch(1);
     header->addWidget(_copy);
@@ -177,6 +179,8 @@ QWidget* CalcDialog::buildResultArea() {
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(Theme::muted.name()));
     lay->addWidget(_empty, 1);
+    _tail = new QSpacerItem(0, 0);
+    lay->addItem(_tail);
     setWaveLook(false);
     return area;
 }
@@ -446,6 +450,10 @@ void CalcDialog::showResult() {
                             u" padding: 8px; }"_s.arg(bg.name(), fg.name()));
     _table->setVisible(hasRows);
     _empty->setVisible(!hasRows && text.isEmpty());
+    // A message on its own stays at the top instead of spreading over the area.
+    _tail->changeSize(0, 0, QSizePolicy::Minimum,
+                      !hasRows && !text.isEmpty() ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    _result->layout()->invalidate();
 
     _table->setRowCount(int(list.size()));
     for (int r = 0; r < list.size(); ++r) {

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
@@ -101,6 +102,7 @@ private:
     QLabel* _message;
     QTableWidget* _table;
     QLabel* _empty;
+    QSpacerItem* _tail;
 };
 
 // Binds the frame to one calculator; the dialogs add only their own form parts.
