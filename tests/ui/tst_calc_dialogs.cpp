@@ -218,6 +218,8 @@ private Q_SLOTS:
         QTest::keyClick(seq, Qt::Key_Return);
         QCOMPARE(seq->toPlainText(), u"1 2,3"_s);
         QCOMPARE(column(t, 1), split("1|2|3|3|3"));
+        QTest::qWait(20);
+        shot(d, u"calc-chase-custom"_s);
 
         press(d, u"calcCopy"_s);
         QCOMPARE(Clipboard::text(), u"期数\t倍数\t当期投入\t累计投入\t当期中奖\t合计利润\t利润率\n"
@@ -347,6 +349,8 @@ private Q_SLOTS:
         type(d, u"targetField:4:0"_s, u"3"_s);
         type(d, u"targetField:4:2"_s, u"50"_s);
         press(d, u"calcRun"_s);
+        QTest::qWait(20);
+        shot(d, u"calc-multiplier-segments"_s);
         QCOMPARE(t->rowCount(), 10);
         for (int r = 0; r < 3; ++r)
             QVERIFY2(t->item(r, 5)->text().toDouble() >= 100, qPrintable(row(t, r).join(u' ')));

@@ -61,8 +61,9 @@ CalcDialog::CalcDialog(const CalcDialogTexts& texts, const QString& iconName, in
     // The red bar is the title bar; the dialog lies over the main window like a sheet and
     // follows it when the window moves or changes size.
     setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(u"CalcDialog { background: %1; border: 1px solid %2; }"_s.arg(Theme::pageBackground.name(),
-                                                                                Theme::border.name()));
+    setStyleSheet(u"CalcDialog { background: %1; border: 1px solid %2; }"
+                  u" QLineEdit:disabled { background: %3; color: %4; }"_s.arg(
+                      Theme::pageBackground.name(), Theme::border.name(), Theme::divider.name(), Theme::muted.name()));
     if (parent)
         parent->window()->installEventFilter(this);
 
