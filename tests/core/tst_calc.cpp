@@ -436,6 +436,25 @@ private Q_SLOTS:
         QCOMPARE(calc.cells(0).at(3), u"70.00"_s);
     }
 
+    // The form shows targetRows(tab) under a tab; every row must belong to that tab and carry
+    // one text piece around each field.
+    void multiplierTargetRowsBelongToTheirTab() {
+        for (ProfitTab tab : {ProfitTab::Rate, ProfitTab::Amount}) {
+            const QList<ProfitTargetRow> rows = MultiplierCalculator::targetRows(tab);
+            QCOMPARE(rows.size(), 2);
+            MultiplierCalculator calc;
+            calc.form().target = tab == ProfitTab::Rate ? ProfitTarget::TotalAmount : ProfitTarget::TotalRate;
+            calc.chooseTab(tab);
+            QCOMPARE(calc.form().target, rows.first().target);
+            for (const ProfitTargetRow& row : rows) {
+                calc.form().target = row.target;
+                QCOMPARE(calc.tab(), tab);
+                QCOMPARE(row.pieces.size(), row.fields.size() + 1);
+                QCOMPARE(row.fieldNames.size(), row.fields.size());
+            }
+        }
+    }
+
     void waveCopyAndReset() {
         WaveCalculator calc;
         QVERIFY(!calc.copyTable().has_value());

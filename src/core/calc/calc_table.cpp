@@ -13,6 +13,26 @@ bool isSeparator(QChar ch) {
 
 } // namespace
 
+void CalcOutcome::clear() {
+    rows.clear();
+    message.clear();
+    isError = false;
+}
+
+void CalcOutcome::fail(const QString& text) {
+    rows.clear();
+    message = u"⚠️ "_s + text;
+    isError = true;
+}
+
+void CalcOutcome::succeed(const QList<CalcRow>& newRows, const QString& text) {
+    if (CalcTable::overflows(newRows))
+        return fail(CalcTable::overflowText());
+    rows = newRows;
+    message = text;
+    isError = false;
+}
+
 namespace CalcTable {
 
 std::optional<double> readNumber(const QString& text) {
@@ -58,6 +78,24 @@ BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QStri
     else
         in = BaseInputs{*p, *b, *n, {}};
     return in;
+}
+
+bool overflows(const QList<CalcRow>& rows) {
+    for (const CalcRow& r : rows)
+        for (double v : {r.multiplier, r.cost, r.cumulative, r.win, r.profit, r.rate})
+            if (!std::isfinite(v))
+                return true;
+    return false;
+}
+
+QString overflowText() {
+    return u"金额超出可计算范围，请减小奖金、倍数、注数或期数"_s;
+}
+
+QString periodSummary(int periods, const CalcRow& last) {
+    return u"✓ 总计 "_s + QString::number(periods) + u" 期，累计投入 "_s + amount(last.cumulative) +
+           u" 元，末期中奖 "_s + amount(last.win) + u" 元，末期净利润 "_s + amount(last.profit) + u" 元（利率 "_s +
+           amount(last.rate * 100) + u"%）"_s;
 }
 
 QString amount(double value) {

@@ -22,6 +22,42 @@ struct CalcCopy {
     QString notice;
 };
 
+// What the last calculation left: its rows and the message shown above them.
+struct CalcOutcome {
+    QList<CalcRow> rows;
+    QString message; // as shown, with "⚠️ " on errors
+    bool isError = false;
+
+    void clear();
+    // Clears the rows: a failed calculation never leaves a table that contradicts its message.
+    void fail(const QString& text);
+    // Takes the rows with a success message, unless an amount overflowed: a table of "inf" and
+    // "nan" would read as a result.
+    void succeed(const QList<CalcRow>& rows, const QString& text);
+};
+
+// A text field of a calculator form, bound to one text of the form record.
+template <typename Form> struct CalcField {
+    QString name; // stable key
+    QString label;
+    QString suffix;
+    QString Form::*text;
+    QString hint = {};
+};
+
+// The texts around a calculator's form and table.
+struct CalcDialogTexts {
+    QString title;
+    QString basicsTitle; // first form section
+    QString targetTitle; // second form section: the strategy or the target
+    QString runLabel;    // the calculate button
+    QString resultTitle; // heading of the result area
+    QString emptyText;   // result area before the first calculation
+    QString helpTitle;
+    QString helpText;
+    QStringList headers; // table columns
+};
+
 // Number reading and the table texts the three calculators share.
 namespace CalcTable {
 // A finite number from the trimmed text, or nothing.
@@ -40,6 +76,12 @@ struct BaseInputs {
     QString error;
 };
 BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QString& periods);
+
+// An amount past what a double holds (1e308 doubled, a multiplier doubled a hundred times).
+bool overflows(const QList<CalcRow>& rows);
+QString overflowText();
+// "✓ 总计 …" after the last chase or multiplier period.
+QString periodSummary(int periods, const CalcRow& last);
 
 QString amount(double value);          // two decimals
 QString multiplier(double value);      // whole numbers without decimals, otherwise two decimals

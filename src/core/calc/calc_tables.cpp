@@ -1,5 +1,7 @@
 #include "calc/calc_tables.h"
 
+#include "calc/calc_table.h"
+
 using namespace Qt::StringLiterals;
 
 namespace CalcTables {
@@ -25,6 +27,24 @@ double prizeOf(const QString& playType, double fallback) {
         if (p.label == playType)
             return p.prize;
     return fallback;
+}
+
+QStringList playTypeLabels() {
+    QStringList out;
+    for (const CalcPlayType& p : playTypes())
+        out << p.label;
+    return out;
+}
+
+QStringList unitCostLabels() {
+    QStringList out;
+    for (const CalcUnitCost& c : unitCosts())
+        out << c.label;
+    return out;
+}
+
+QString prizeText(const QString& playType, double fallback) {
+    return CalcTable::amount(prizeOf(playType, fallback));
 }
 
 double unitCostOf(const QString& unitCost) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The play types and unit costs the three calculators offer, in dropdown order.
 struct CalcPlayType {
@@ -16,8 +17,12 @@ struct CalcUnitCost {
 namespace CalcTables {
 QList<CalcPlayType> playTypes();
 QList<CalcUnitCost> unitCosts();
+QStringList playTypeLabels();
+QStringList unitCostLabels();
 // The prize of a play type label, or `fallback` when the label is not in the table.
 double prizeOf(const QString& playType, double fallback);
+// The prize a chosen play type writes into the prize field: two decimals.
+QString prizeText(const QString& playType, double fallback);
 // The value of a unit cost label; 2 yuan when the label is not in the table.
 double unitCostOf(const QString& unitCost);
 } // namespace CalcTables

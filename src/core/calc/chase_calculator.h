@@ -27,9 +27,15 @@ class ChaseCalculator {
 public:
     ChaseCalculator();
 
+    static CalcDialogTexts texts();
+    static QStringList strategyLabels();
+    static QList<CalcField<ChaseForm>> baseFields();     // after the play type and unit cost
+    static QList<CalcField<ChaseForm>> strategyFields(); // after the strategy
+    // Whether the form shows this field under the chosen strategy.
+    bool shows(QString ChaseForm::*field) const;
+
     ChaseForm& form() { return _form; }
     const ChaseForm& form() const { return _form; }
-    static QStringList strategyLabels();
 
     // Records the play type and writes its prize with two decimals.
     void choosePlayType(const QString& label);
@@ -38,18 +44,15 @@ public:
     // "重置": keeps the play type and the unit cost.
     void reset();
 
-    const QList<CalcRow>& rows() const { return _rows; }
-    QString message() const { return _message; } // as shown, with "⚠️ " on errors
-    bool messageIsError() const { return _messageIsError; }
+    const QList<CalcRow>& rows() const { return _out.rows; }
+    QString message() const { return _out.message; }
+    bool messageIsError() const { return _out.isError; }
     QStringList cells(int row) const;
     std::optional<CalcCopy> copyTable() const; // "复制表格", offered while there are rows
 
 private:
-    void _fail(const QString& text);
     std::optional<QList<double>> _multipliers(int periods, double start);
 
     ChaseForm _form;
-    QList<CalcRow> _rows;
-    QString _message;
-    bool _messageIsError = false;
+    CalcOutcome _out;
 };

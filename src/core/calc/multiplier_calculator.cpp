@@ -33,6 +33,61 @@ MultiplierCalculator::MultiplierCalculator() {
     _form.amountAfter = u"100"_s;
 }
 
+CalcDialogTexts MultiplierCalculator::texts() {
+    return {
+        u"倍投计算器"_s,
+        u"基础参数"_s,
+        u"盈利目标"_s,
+        u"立即计算"_s,
+        u"计算结果"_s,
+        u"左侧设置参数后点「立即计算」\n生成倍投方案"_s,
+        u"使用说明"_s,
+        u"1. 选择玩法 → 自动带入 2 元模式 1980 赔率下的单注奖金，可改\n"
+        u"2. 设置单注成本（1厘~2元）、注数、期数、起始倍数\n"
+        u"3. 选择盈利模式：\n"
+        u"   • 全程盈利率：每期保证盈利率不低于设定值\n"
+        u"   • 分段盈利率：前 N 期一个利率，之后另一个\n"
+        u"   • 全程利润：每期保证利润金额不低于设定值\n"
+        u"   • 分段利润：前 N 期一个金额，之后另一个\n"
+        u"4. 算法逐期搜索最小倍数，使该期中奖即可达到目标\n"
+        u"5. 注：奖金可以手动修改，但派奖以实际平台奖金为准"_s,
+        CalcTable::chaseHeaders(),
+    };
+}
+
+QList<CalcField<MultiplierForm>> MultiplierCalculator::baseFields() {
+    return {
+        {u"prize"_s, u"单注奖金"_s, u"元"_s, &MultiplierForm::prize},
+        {u"invested"_s, u"已经投入"_s, u"元"_s, &MultiplierForm::invested},
+        {u"bets"_s, u"投注注数"_s, u"注"_s, &MultiplierForm::bets},
+        {u"periods"_s, u"投注期数"_s, u"期"_s, &MultiplierForm::periods},
+        {u"start"_s, u"起始倍数"_s, u"倍"_s, &MultiplierForm::start},
+    };
+}
+
+QString MultiplierCalculator::tabLabel(ProfitTab tab) {
+    return tab == ProfitTab::Rate ? u"按利润率计算"_s : u"按利润计算"_s;
+}
+
+QList<ProfitTargetRow> MultiplierCalculator::targetRows(ProfitTab tab) {
+    using F = MultiplierForm;
+    if (tab == ProfitTab::Rate)
+        return {
+            {ProfitTarget::TotalRate, {u"全程盈利率"_s, u"  %"_s}, {&F::rate}, {u"全程盈利率"_s}},
+            {ProfitTarget::SegmentRate,
+             {u"分段盈利率：前"_s, u"期利率"_s, u"%, 之后"_s, u"%"_s},
+             {&F::rateSplitPeriods, &F::rateBefore, &F::rateAfter},
+             {u"分段期数"_s, u"前段盈利率"_s, u"之后盈利率"_s}},
+        };
+    return {
+        {ProfitTarget::TotalAmount, {u"全程利润"_s, u" 元"_s}, {&F::amount}, {u"全程利润"_s}},
+        {ProfitTarget::SegmentAmount,
+         {u"分段利润：前"_s, u"期利润"_s, u"元, 之后"_s, u"元"_s},
+         {&F::amountSplitPeriods, &F::amountBefore, &F::amountAfter},
+         {u"分段期数"_s, u"前段利润"_s, u"之后利润"_s}},
+    };
+}
+
 ProfitTab MultiplierCalculator::tab() const {
     return _form.target == ProfitTarget::TotalRate || _form.target == ProfitTarget::SegmentRate
                ? ProfitTab::Rate
@@ -46,13 +101,7 @@ void MultiplierCalculator::chooseTab(ProfitTab tab) {
 
 void MultiplierCalculator::choosePlayType(const QString& label) {
     _form.playType = label;
-    _form.prize = QString::number(CalcTables::prizeOf(label, 1980), 'f', 2);
-}
-
-void MultiplierCalculator::_fail(const QString& text) {
-    _rows.clear();
-    _message = u"⚠️ "_s + text;
-    _messageIsError = true;
+    _form.prize = CalcTables::prizeText(label, 1980);
 }
 
 MultiplierCalculator::Target MultiplierCalculator::_target() const {
@@ -83,19 +132,19 @@ MultiplierCalculator::Target MultiplierCalculator::_target() const {
 void MultiplierCalculator::calculate() {
     const CalcTable::BaseInputs base = CalcTable::readBaseInputs(_form.prize, _form.bets, _form.periods);
     if (!base.error.isEmpty())
-        return _fail(base.error);
+        return _out.fail(base.error);
     const double prize = base.prize;
     const int bets = base.bets;
     const int periods = base.periods;
     const std::optional<int> start = CalcTable::readInt(_form.start);
     if (!start || *start <= 0)
-        return _fail(u"起始倍数应大于 0"_s);
+        return _out.fail(u"起始倍数应大于 0"_s);
 
     const Target target = _target();
     const double unitCost = CalcTables::unitCostOf(_form.unitCost);
     double cumulative = numberOrZero(_form.invested);
     int m = *start;
-    _rows.clear();
+    QList<CalcRow> rows;
     for (int k = 1; k <= periods; ++k) {
         const double threshold = k <= target.splitPeriods ? target.before : target.after;
         std::optional<CalcRow> found;
@@ -109,22 +158,20 @@ void MultiplierCalculator::calculate() {
         }
         if (!found) {
             // The rows found so far stay.
-            _message =
+            if (CalcTable::overflows(rows))
+                return _out.fail(CalcTable::overflowText());
+            _out.rows = rows;
+            _out.message =
                 u"⚠️ 第 "_s + QString::number(k) +
                 u" 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/赔率/期数限制。"_s;
-            _messageIsError = true;
+            _out.isError = true;
             return;
         }
-        _rows << *found;
+        rows << *found;
         cumulative = found->cumulative;
         m = int(found->multiplier);
     }
-    const CalcRow& last = _rows.last();
-    _message = u"✓ 总计 "_s + QString::number(periods) + u" 期，累计投入 "_s +
-               CalcTable::amount(last.cumulative) + u" 元，末期中奖 "_s + CalcTable::amount(last.win) +
-               u" 元，末期净利润 "_s + CalcTable::amount(last.profit) + u" 元（利率 "_s +
-               CalcTable::amount(last.rate * 100) + u"%）"_s;
-    _messageIsError = false;
+    _out.succeed(rows, CalcTable::periodSummary(periods, rows.last()));
 }
 
 void MultiplierCalculator::reset() {
@@ -134,18 +181,16 @@ void MultiplierCalculator::reset() {
     _form = fresh._form;
     _form.playType = playType;
     _form.unitCost = unitCost;
-    _form.prize = QString::number(CalcTables::prizeOf(playType, 1980), 'f', 2);
-    _rows.clear();
-    _message.clear();
-    _messageIsError = false;
+    _form.prize = CalcTables::prizeText(playType, 1980);
+    _out.clear();
 }
 
 QStringList MultiplierCalculator::cells(int row) const {
-    return CalcTable::cells(_rows.at(row), u"期"_s);
+    return CalcTable::cells(_out.rows.at(row), u"期"_s);
 }
 
 std::optional<CalcCopy> MultiplierCalculator::copyTable() const {
-    if (_rows.isEmpty())
+    if (_out.rows.isEmpty())
         return std::nullopt;
-    return CalcTable::copy(CalcTable::chaseHeaders(), _rows);
+    return CalcTable::copy(CalcTable::chaseHeaders(), _out.rows);
 }

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 enum class ProfitTab { Rate, Amount }; // "按利润率计算", "按利润计算"
@@ -29,12 +30,26 @@ struct MultiplierForm {
     QString amountAfter;
 };
 
+// One option row under a profit tab: pieces[0] field[0] pieces[1] … pieces[n]; its fields are
+// enabled only while the row is chosen.
+struct ProfitTargetRow {
+    ProfitTarget target;
+    QStringList pieces;
+    QList<QString MultiplierForm::*> fields;
+    QStringList fieldNames; // what each field holds, for screen readers
+};
+
 // 倍投计算器: for every period the smallest multiplier with which a win meets the profit target.
 class MultiplierCalculator {
 public:
     static constexpr int kMaxMultiplier = 99999;
 
     MultiplierCalculator();
+
+    static CalcDialogTexts texts();
+    static QList<CalcField<MultiplierForm>> baseFields(); // after the play type and unit cost
+    static QString tabLabel(ProfitTab tab);
+    static QList<ProfitTargetRow> targetRows(ProfitTab tab);
 
     MultiplierForm& form() { return _form; }
     const MultiplierForm& form() const { return _form; }
@@ -46,14 +61,13 @@ public:
     void calculate();
     void reset();
 
-    const QList<CalcRow>& rows() const { return _rows; }
-    QString message() const { return _message; }
-    bool messageIsError() const { return _messageIsError; }
+    const QList<CalcRow>& rows() const { return _out.rows; }
+    QString message() const { return _out.message; }
+    bool messageIsError() const { return _out.isError; }
     QStringList cells(int row) const;
     std::optional<CalcCopy> copyTable() const;
 
 private:
-    void _fail(const QString& text);
     // The target as numbers: periods up to splitPeriods need `before`, later ones `after`.
     struct Target {
         bool byRate = false;
@@ -64,7 +78,5 @@ private:
     Target _target() const;
 
     MultiplierForm _form;
-    QList<CalcRow> _rows;
-    QString _message;
-    bool _messageIsError = false;
+    CalcOutcome _out;
 };

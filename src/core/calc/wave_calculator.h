@@ -19,10 +19,23 @@ struct WaveForm {
     QString amount; // 元
 };
 
+// One option of the profit target: label [field] suffix.
+struct WaveTargetOption {
+    WaveTargetMode mode;
+    QString label;
+    QString WaveForm::*text;
+    QString suffix;
+};
+
 // 推波计算器: only the first wave is paid from the principal, each later wave stakes the last win.
 class WaveCalculator {
 public:
     WaveCalculator();
+
+    static CalcDialogTexts texts();
+    static QList<CalcField<WaveForm>> baseFields(); // after the play type and unit cost
+    static QList<WaveTargetOption> targetOptions();
+    static QString note(); // under the buttons
 
     WaveForm& form() { return _form; }
     const WaveForm& form() const { return _form; }
@@ -32,19 +45,15 @@ public:
     void calculate();
     void reset();
 
-    const QList<CalcRow>& rows() const { return _rows; }
-    QString message() const { return _message; }
-    bool messageIsError() const { return _messageIsError; }
+    const QList<CalcRow>& rows() const { return _out.rows; }
+    QString message() const { return _out.message; }
+    bool messageIsError() const { return _out.isError; }
     QStringList cells(int row) const;
     // Against the profit target as the form holds it now (the target only marks rows).
     bool isBelowTarget(int row) const;
     std::optional<CalcCopy> copyTable() const;
 
 private:
-    void _fail(const QString& text);
-
     WaveForm _form;
-    QList<CalcRow> _rows;
-    QString _message;
-    bool _messageIsError = false;
+    CalcOutcome _out;
 };

@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "ads/ad_admin_features.h"
+#include "calc/calc_features.h"
 #include "plans/plan_features.h"
 
 void registerFeatures() {
@@ -10,4 +11,5 @@ void registerFeatures() {
     done = true;
     registerPlanFeatures();
     registerAdAdminFeatures();
+    registerCalcFeatures();
 }
