@@ -2,10 +2,12 @@
 #include "memory_secret_store.h"
 #include "net/http_client.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 #include "scripted_http_server.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Reply = ScriptedHttpServer::Reply;
@@ -29,6 +31,7 @@ struct Fixture {
     ManualClock clock{QDateTime(QDate(2026, 5, 21), QTime(10, 0, 12))};
     std::unique_ptr<ApiService> api;
     std::unique_ptr<LotteryProvider> lottery;
+    Preferences* prefs = nullptr;
 
     Fixture(const QByteArray& meta = kMeta) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, meta));
@@ -36,12 +39,25 @@ struct Fixture {
         api = std::make_unique<ApiService>(&nam, QUrl(server.baseUrl()), &secrets);
     }
     void start() {
-        lottery = std::make_unique<LotteryProvider>(api.get(), &clock);
+        lottery = std::make_unique<LotteryProvider>(api.get(), &clock, prefs);
         QTRY_VERIFY(lottery->initialized());
         QTRY_COMPARE(lottery->currentIssue(), lottery->currentLotteryType() == u"腾讯分分彩"_qs
                                                   ? u"20260521-0600"_qs : u"20260521-050"_qs);
     }
     void serve(const QByteArray& body) { server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, body)); }
+    int requestsTo(const QByteArray& path) const {
+        int n = 0;
+        for (const auto& r : server.requests())
+            n += r.target == path;
+        return n;
+    }
+    int polls() const { return requestsTo("/api/lottery/latest"); }
+    // Moves the injected clock, lets one tick see it and waits for what the tick started.
+    void advance(int seconds) {
+        clock.advanceMs(seconds * 1000LL);
+        lottery->tick();
+        QTRY_VERIFY(!lottery->busy());
+    }
     void poll() {
         const auto before = server.requests().size();
         QSignalSpy changed(lottery.get(), &LotteryProvider::changed);
@@ -125,6 +141,92 @@ private Q_SLOTS:
         QCOMPARE(f.lottery->currentIssue(), u"20260521-0600"_qs);
         QCOMPARE(draws.count(), 0);
         QCOMPARE(f.server.requests().size(), 2); // switching sends nothing
+    }
+
+
+    // The countdown running out fetches at once, then every few seconds until the next issue
+    // shows up or the tries run out; afterwards only the 30-second rhythm polls.
+    void countdownEndChasesTheNewDraw_data() {
+        QTest::addColumn<int>("arrivesOnTry"); // 0: never
+        QTest::newRow("first try") << 1;
+        QTest::newRow("third try") << 3;
+        QTest::newRow("never") << 0;
+    }
+    void countdownEndChasesTheNewDraw() {
+        QFETCH(int, arrivesOnTry);
+        Fixture f;
+        f.start(); // 10:00:12, last draw opened 10:00:00, 60-second lottery
+        QSignalSpy draws(f.lottery.get(), &LotteryProvider::newDraw);
+        const int base = f.polls();
+        f.advance(47);
+        QCOMPARE(f.lottery->countdown(), 1);
+        QCOMPARE(f.polls(), base);
+        const int tries = arrivesOnTry ? arrivesOnTry : LotteryProvider::kChaseTries;
+        for (int t = 1; t <= tries; ++t) {
+            if (t == arrivesOnTry)
+                f.serve(latest("20260521-0601", "3,3,5,1,9"));
+            if (t > 1) {
+                f.advance(LotteryProvider::kChaseMs / 1000 - 1);
+                QCOMPARE(f.polls(), base + t - 1);
+            }
+            f.advance(1);
+            QCOMPARE(f.polls(), base + t);
+        }
+        QVERIFY(!f.lottery->chasingDraw());
+        QCOMPARE(draws.count(), arrivesOnTry ? 1 : 0);
+        QCOMPARE(f.lottery->currentIssue(), arrivesOnTry ? u"20260521-0601"_qs : u"20260521-0600"_qs);
+        f.advance(3);
+        f.advance(3);
+        QCOMPARE(f.polls(), base + tries);
+    }
+
+    void catalogueRetriedWithBackOff() {
+        Fixture f;
+        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(500, R"({"ok":false})"));
+        f.lottery = std::make_unique<LotteryProvider>(f.api.get(), &f.clock);
+        QTRY_VERIFY(f.lottery->initialized());
+        QTRY_VERIFY(!f.lottery->busy());
+        auto metaCalls = [&] { return f.requestsTo("/api/lottery/meta"); };
+        QCOMPARE(f.lottery->catalogueState(), LotteryProvider::CatalogueState::Failed);
+        QCOMPARE(metaCalls(), 1);
+        f.advance(1);
+        QCOMPARE(metaCalls(), 1);
+        f.advance(1); // 2 s after the first failure
+        QCOMPARE(metaCalls(), 2);
+        f.advance(3); // the pause has doubled to 4 s
+        QCOMPARE(metaCalls(), 2);
+        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
+        f.advance(1);
+        QCOMPARE(metaCalls(), 3);
+        QCOMPARE(f.lottery->catalogueState(), LotteryProvider::CatalogueState::Loaded);
+        // The draw polled while the catalogue was missing now belongs to the selected lottery.
+        QCOMPARE(f.lottery->currentIssue(), u"20260521-0600"_qs);
+        QCOMPARE(f.lottery->latestNumbers(), (QList<int>{1, 2, 3, 4, 5}));
+        f.advance(10);
+        QCOMPARE(metaCalls(), 3);
+    }
+
+    void lotteryRememberedAcrossRuns_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("nextRun");
+        QTest::newRow("in the catalogue") << u"重庆时时彩"_qs << u"重庆时时彩"_qs;
+        QTest::newRow("gone from the catalogue") << u"北京时时彩"_qs << u"腾讯分分彩"_qs;
+    }
+    void lotteryRememberedAcrossRuns() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, nextRun);
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(u"prefs.ini"_qs));
+        {
+            Fixture f;
+            f.prefs = &prefs;
+            f.start();
+            f.lottery->changeLotteryType(chosen);
+        }
+        Fixture f;
+        f.prefs = &prefs;
+        f.start();
+        QCOMPARE(f.lottery->currentLotteryType(), nextRun);
     }
 
     void fallsBackToFirstKind() {

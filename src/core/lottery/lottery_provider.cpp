@@ -2,11 +2,19 @@
 
 #include "net/json_read.h"
 #include "platform/clock.h"
+#include "platform/preferences.h"
 
 #include <QDebug>
 
-LotteryProvider::LotteryProvider(ApiService* api, const Clock* clock, QObject* parent)
-    : QObject(parent), _api(api), _clock(clock) {
+namespace {
+const QString kLastLottery = QStringLiteral("last_lottery_type");
+const QString kDefaultLottery = QStringLiteral("腾讯分分彩");
+} // namespace
+
+LotteryProvider::LotteryProvider(ApiService* api, const Clock* clock, Preferences* prefs, QObject* parent)
+    : QObject(parent), _api(api), _clock(clock), _prefs(prefs) {
+    if (_prefs)
+        _currentLotteryType = _prefs->getString(kLastLottery).value_or(kDefaultLottery);
     _fetchTimer.setInterval(kPollMs);
     _countdownTimer.setInterval(kTickMs);
     _countdownTimer.setTimerType(Qt::CoarseTimer);
@@ -25,34 +33,92 @@ int LotteryProvider::currentIntervalSeconds() const {
     return m ? m->intervalSeconds : 60;
 }
 
-void LotteryProvider::_init() {
+void LotteryProvider::_init() { _loadCatalogue(); }
+
+void LotteryProvider::_loadCatalogue() {
+    _catalogueInFlight = true;
+    if (_catalogueState != CatalogueState::Loading) {
+        _catalogueState = CatalogueState::Loading;
+        Q_EMIT catalogueStateChanged(_catalogueState);
+    }
     _api->loadMeta(this, [this](const Result<QList<LotteryMeta>>& r) {
-        if (r) {
-            const QList<LotteryMeta>& list = r.value();
-            if (!list.isEmpty() && !_api->metaByName(_currentLotteryType))
-                _currentLotteryType = list.first().name;
-        } else {
+        _catalogueInFlight = false;
+        if (!r)
             qDebug().noquote() << QStringLiteral("[Lottery] meta 加载失败: ") + r.failure().message;
+        if (_api->catalogue().isLoaded()) {
+            _catalogueState = CatalogueState::Loaded;
+            _catalogueRetryMs = 0;
+            _applyCatalogue();
+        } else {
+            _catalogueState = CatalogueState::Failed;
+            _catalogueRetryMs = _catalogueRetryMs == 0 ? kCatalogueRetryFirstMs
+                                                       : qMin(_catalogueRetryMs * 2, kCatalogueRetryMaxMs);
+            _nextCatalogueAttempt = _clock->now().addMSecs(_catalogueRetryMs);
+            qDebug().noquote() << "[Lottery] meta retry in" << _catalogueRetryMs << "ms";
         }
         _calcCountdownFromOpenDate();
+        Q_EMIT catalogueStateChanged(_catalogueState);
         Q_EMIT changed();
-        fetchLatestData();
-        _fetchTimer.start();
-        _countdownTimer.start();
-        _initialized = true;
+        if (!_initialized) {
+            _initialized = true;
+            fetchLatestData();
+            _fetchTimer.start();
+            _countdownTimer.start();
+        }
     });
 }
 
+void LotteryProvider::_applyCatalogue() {
+    if (!_api->metaByName(_currentLotteryType)) {
+        // A remembered lottery the catalogue no longer has: back to the default, else the first kind.
+        const QList<LotteryMeta>& list = _api->catalogue().orderedList();
+        if (_api->metaByName(kDefaultLottery))
+            _currentLotteryType = kDefaultLottery;
+        else if (!list.isEmpty())
+            _currentLotteryType = list.first().name;
+    }
+    // Draws polled while the catalogue was missing could not be matched to the lottery.
+    _updateFromCache(false);
+}
+
+void LotteryProvider::retryCatalogue() {
+    if (_catalogueState == CatalogueState::Loaded || _catalogueInFlight)
+        return;
+    _loadCatalogue();
+}
+
 void LotteryProvider::fetchLatestData() {
+    ++_pollsInFlight;
     _api->getLotteryData(this, [this](const Result<ApiService::DrawMap>& r) {
+        --_pollsInFlight;
         if (r) {
             _cache = r.value();
             _updateFromCache(true);
         } else {
             qDebug().noquote() << QStringLiteral("获取数据失败: ") + r.failure().message;
         }
+        if (_chasing && (_currentIssue != _chaseFrom || _chaseTries >= kChaseTries)) {
+            if (_currentIssue == _chaseFrom)
+                qDebug().noquote() << "[Lottery] no new draw after" << _chaseTries << "polls; back to the 30 s rhythm";
+            _chasing = false;
+            _fetchTimer.start();
+        }
         Q_EMIT changed();
     });
+}
+
+void LotteryProvider::_startChase() {
+    _chasing = true;
+    _chaseFrom = _currentIssue;
+    _chaseTries = 0;
+    _fetchTimer.stop();
+    _chasePoll();
+}
+
+void LotteryProvider::_chasePoll() {
+    ++_chaseTries;
+    _nextChasePoll = _clock->now().addMSecs(kChaseMs);
+    fetchLatestData();
 }
 
 void LotteryProvider::_updateFromCache(bool signalNewDraw) {
@@ -83,20 +149,41 @@ void LotteryProvider::_updateFromCache(bool signalNewDraw) {
 
 void LotteryProvider::changeLotteryType(const QString& name) {
     _currentLotteryType = name;
+    if (_prefs)
+        _prefs->setString(kLastLottery, name);
+    // The other lottery has its own countdown; a chase for the old one means nothing now.
+    if (_chasing) {
+        _chasing = false;
+        _fetchTimer.start();
+    }
     _updateFromCache(false);
     _calcCountdownFromOpenDate();
     Q_EMIT changed();
 }
 
 void LotteryProvider::dispose() {
+    _chasing = false;
     _fetchTimer.stop();
     _countdownTimer.stop();
 }
 
-void LotteryProvider::tick() { _calcCountdownFromOpenDate(); }
+void LotteryProvider::tick() {
+    const QDateTime now = _clock->now();
+    if (_catalogueState == CatalogueState::Failed && !_catalogueInFlight && now >= _nextCatalogueAttempt)
+        _loadCatalogue();
+    const bool due = _drawDueAt.isValid() && now >= _drawDueAt;
+    _calcCountdownFromOpenDate();
+    // Nothing to wait for while no draw of this lottery is known.
+    if (due && !_chasing && _currentIssue != QLatin1String("----"))
+        _startChase();
+    else if (_chasing && _pollsInFlight == 0 && now >= _nextChasePoll)
+        _chasePoll();
+}
 
 void LotteryProvider::_calcCountdownFromOpenDate() {
-    const int next = calcCountdown(_latestOpenDate, currentIntervalSeconds(), _clock->now());
+    const QDateTime now = _clock->now();
+    const int next = calcCountdown(_latestOpenDate, currentIntervalSeconds(), now);
+    _drawDueAt = now.addSecs(next);
     if (next == _countdown)
         return;
     _countdown = next;

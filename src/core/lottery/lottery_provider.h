@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class Clock;
+class Preferences;
 
 // The selected lottery, its latest draw and the countdown to the next one.
 // changed() fires on data changes; the once-a-second countdown has its own signal so a tick
@@ -14,8 +15,18 @@ class LotteryProvider : public QObject {
 public:
     static constexpr int kPollMs = 30000;
     static constexpr int kTickMs = 1000;
+    // When the countdown runs out the new draw is fetched at once and then every few seconds,
+    // a bounded number of times, before the 30-second rhythm resumes.
+    static constexpr int kChaseMs = 3000;
+    static constexpr int kChaseTries = 10;
+    // A catalogue that failed to load is retried with a doubling pause.
+    static constexpr int kCatalogueRetryFirstMs = 2000;
+    static constexpr int kCatalogueRetryMaxMs = 60000;
 
-    LotteryProvider(ApiService* api, const Clock* clock, QObject* parent = nullptr);
+    enum class CatalogueState { Loading, Failed, Loaded };
+
+    // `prefs` (optional) remembers the selected lottery across runs.
+    LotteryProvider(ApiService* api, const Clock* clock, Preferences* prefs = nullptr, QObject* parent = nullptr);
     ~LotteryProvider() override;
 
     const QString& currentLotteryType() const { return _currentLotteryType; }
@@ -27,13 +38,20 @@ public:
     int currentIntervalSeconds() const;
     ApiService* api() const { return _api; }
     bool initialized() const { return _initialized; }
+    CatalogueState catalogueState() const { return _catalogueState; }
+    bool chasingDraw() const { return _chasing; }
+    // A poll or a catalogue request is under way.
+    bool busy() const { return _pollsInFlight > 0 || _catalogueInFlight; }
 
     void fetchLatestData();
     void fetchPlanners() { Q_EMIT changed(); }
     void changeLotteryType(const QString& name);
+    // Loads the catalogue now instead of at the next back-off step (the picker's 重试).
+    void retryCatalogue();
     void dispose();
 
-    // One countdown tick (the timer calls it; tests may too).
+    // One countdown tick (the timer calls it; tests may too). Draw chasing and catalogue
+    // retries are timed here, on the injected clock.
     void tick();
 
     // Seconds to the next draw from the open time text (ISO 8601, local without a zone).
@@ -42,16 +60,22 @@ public:
 Q_SIGNALS:
     void changed();
     void countdownChanged(int seconds);
+    void catalogueStateChanged(LotteryProvider::CatalogueState state);
     // A newly seen draw of the selected lottery: its issue and the comma-separated digits.
     void newDraw(const QString& issue, const QString& code);
 
 private:
     void _init();
+    void _loadCatalogue();
+    void _applyCatalogue();
+    void _startChase();
+    void _chasePoll();
     void _updateFromCache(bool signalNewDraw);
     void _calcCountdownFromOpenDate();
 
     ApiService* _api;
     const Clock* _clock;
+    Preferences* _prefs;
     QString _currentLotteryType = QStringLiteral("腾讯分分彩");
     QString _currentIssue = QStringLiteral("----");
     QList<int> _latestNumbers{0, 0, 0, 0, 0};
@@ -61,4 +85,16 @@ private:
     QTimer _fetchTimer;
     QTimer _countdownTimer;
     bool _initialized = false;
+
+    CatalogueState _catalogueState = CatalogueState::Loading;
+    bool _catalogueInFlight = false;
+    int _catalogueRetryMs = 0;
+    QDateTime _nextCatalogueAttempt;
+
+    QDateTime _drawDueAt; // when the countdown shown now runs out
+    int _pollsInFlight = 0;
+    bool _chasing = false;
+    QString _chaseFrom; // the issue that was current when the countdown ran out
+    int _chaseTries = 0;
+    QDateTime _nextChasePoll;
 };

@@ -104,7 +104,7 @@ ApiService* AppContext::api() {
 
 LotteryProvider* AppContext::lottery() {
     if (!_lottery)
-        _lottery = new LotteryProvider(api(), _stores.clock.get(), this);
+        _lottery = new LotteryProvider(api(), _stores.clock.get(), _stores.preferences.get(), this);
     return _lottery;
 }
 
