@@ -3,6 +3,7 @@
 #include "accounts/auth_provider.h"
 #include "accounts/change_password_dialog.h"
 #include "app/app_context.h"
+#include "components/flow_layout.h"
 #include "components/link_label.h"
 #include "lottery/lottery_provider.h"
 #include "platform/open_link.h"
@@ -21,6 +22,9 @@ QToolButton* barButton(const QString& icon, const QString& text, QWidget* parent
     b->setText(text);
     b->setIcon(Icon::make(icon, Theme::textPrimary, 18));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The text stays the tooltip: on narrow windows the button shows its icon alone.
+    b->setToolTip(text);
+    b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 4px; padding: 3px 8px; background: white; }"
                                     "QToolButton:hover { border-color: %2; }")
@@ -62,7 +66,12 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
     lay->setSpacing(10);
     lay->addStretch(1);
     _userLabel = new QLabel(this);
+    _userLabel->setObjectName(QStringLiteral("userName"));
     _nickLabel = new QLabel(this);
+    _nickLabel->setObjectName(QStringLiteral("userNickname"));
+    // Their texts are cut to the room left by the buttons, so they never hold the bar wide.
+    for (QLabel* l : {_userLabel, _nickLabel})
+        l->setMinimumWidth(1);
     lay->addWidget(_userLabel);
     lay->addWidget(_nickLabel);
 
@@ -89,8 +98,8 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
     auto* logout = barButton(QStringLiteral("logout"), QStringLiteral("退出登录"), this);
     logout->setObjectName(QStringLiteral("logout"));
     connect(logout, &QToolButton::clicked, this, [this] { _ctx->auth()->logout(); });
-    for (QWidget* b : {static_cast<QWidget*>(admin), static_cast<QWidget*>(settings), static_cast<QWidget*>(password),
-                       static_cast<QWidget*>(logout)})
+    _buttons = {admin, settings, password, logout};
+    for (QToolButton* b : std::as_const(_buttons))
         lay->addWidget(b);
     connect(_ctx->auth(), &AuthProvider::changed, this, &UserBar::refresh);
     refresh();
@@ -98,10 +107,50 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
 
 void UserBar::refresh() {
     const auto& user = _ctx->auth()->user();
-    _userLabel->setText(QStringLiteral("用户: ") + (user ? user->username : QString()));
-    _nickLabel->setText(QStringLiteral("昵称: ") + (user ? user->nickname : QString()));
+    _userText = QStringLiteral("用户: ") + (user ? user->username : QString());
+    _nickText = QStringLiteral("昵称: ") + (user ? user->nickname : QString());
     _adminButton->setVisible(user && user->isAdmin);
     _settingsButton->setVisible(_ctx->settings().aiEnabled);
+    fit();
+}
+
+void UserBar::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    fit();
+}
+
+void UserBar::fit() {
+    auto buttonsWidth = [this](Qt::ToolButtonStyle style) {
+        int w = 0;
+        for (QToolButton* b : std::as_const(_buttons)) {
+            if (b->isHidden())
+                continue;
+            const Qt::ToolButtonStyle was = b->toolButtonStyle();
+            b->setToolButtonStyle(style);
+            w += b->sizeHint().width();
+            b->setToolButtonStyle(was);
+        }
+        return w;
+    };
+    int shown = 0;
+    for (QToolButton* b : std::as_const(_buttons))
+        shown += !b->isHidden();
+    const QMargins m = layout()->contentsMargins();
+    // Items: the leading stretch, two labels and the buttons.
+    const int fixed = m.left() + m.right() + layout()->spacing() * (shown + 2);
+    const QFontMetrics fm(_userLabel->font());
+    const int userFull = fm.horizontalAdvance(_userText), nickFull = fm.horizontalAdvance(_nickText);
+    _compact = width() < fixed + userFull + nickFull + buttonsWidth(Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* b : std::as_const(_buttons))
+        b->setToolButtonStyle(_compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    // What is left goes to the names, the user name first.
+    const int room = qMax(0, width() - fixed - buttonsWidth(_compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon));
+    const int userW = room >= userFull + nickFull ? userFull : qMin(userFull, qMax(room / 2, room - nickFull));
+    const int nickW = qMax(0, room - userW);
+    _userLabel->setText(fm.elidedText(_userText, Qt::ElideRight, userW));
+    _nickLabel->setText(fm.elidedText(_nickText, Qt::ElideRight, nickW));
+    _userLabel->setToolTip(_userText);
+    _nickLabel->setToolTip(_nickText);
 }
 
 QStringList UserBar::buttonTexts() const {
@@ -122,27 +171,39 @@ StatusBar::StatusBar(AppContext* ctx, bool mobile, QWidget* parent) : QWidget(pa
     const QString chatText = QStringLiteral("TG: ") + s.chatHandle;
     const QString mailUrl = QStringLiteral("mailto:") + s.supportMail;
     if (!mobile) {
+        // Issue, user and links wrap onto further lines on narrow windows; the counts stay at the right.
         auto* lay = new QHBoxLayout(this);
         lay->setContentsMargins(12, 6, 12, 6);
         lay->setSpacing(12);
-        _issue = small(this);
+        auto* left = new QWidget(this);
+        auto* flow = new FlowLayout(left, 12, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        _issue = small(left);
         _issue->setObjectName(QStringLiteral("statusIssue"));
-        _user = small(this);
-        lay->addWidget(_issue);
-        lay->addWidget(_user);
-        lay->addWidget(iconLabel(QStringLiteral("send"), this));
-        lay->addWidget(link(QStringLiteral("send"), chatText, s.chatUrl.toString(), this));
-        lay->addWidget(iconLabel(QStringLiteral("mail"), this));
-        lay->addWidget(link(QStringLiteral("mail"), QStringLiteral("Email: ") + s.supportMail, mailUrl, this));
-        lay->addWidget(iconLabel(QStringLiteral("public"), this));
-        lay->addWidget(link(QStringLiteral("public"), QStringLiteral("官网: ") + s.siteUrl.host(), s.siteUrl.toString(), this));
-        lay->addStretch(1);
+        _user = small(left);
+        flow->addWidget(_issue);
+        flow->addWidget(_user);
+        auto pair = [left, flow](const QString& icon, LinkLabel* l) {
+            auto* box = new QWidget(left);
+            auto* bl = new QHBoxLayout(box);
+            bl->setContentsMargins(0, 0, 0, 0);
+            bl->setSpacing(4);
+            bl->addWidget(iconLabel(icon, box));
+            l->setParent(box);
+            bl->addWidget(l);
+            flow->addWidget(box);
+        };
+        pair(QStringLiteral("send"), link(QStringLiteral("send"), chatText, s.chatUrl.toString(), left));
+        pair(QStringLiteral("mail"), link(QStringLiteral("mail"), QStringLiteral("Email: ") + s.supportMail, mailUrl, left));
+        pair(QStringLiteral("public"),
+             link(QStringLiteral("public"), QStringLiteral("官网: ") + s.siteUrl.host(), s.siteUrl.toString(), left));
+        lay->addWidget(left, 1);
         _total = small(this);
         _total->setObjectName(QStringLiteral("statusTotal"));
         _online = small(this);
         _online->setObjectName(QStringLiteral("statusOnline"));
-        lay->addWidget(_total);
-        lay->addWidget(_online);
+        lay->addWidget(_total, 0, Qt::AlignTop);
+        lay->addWidget(_online, 0, Qt::AlignTop);
     } else {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(10, 6, 10, 6);

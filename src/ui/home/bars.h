@@ -13,13 +13,24 @@ public:
             QWidget* parent = nullptr);
     void refresh();
     QStringList buttonTexts() const;
+    // True while the buttons show icons only (with their texts as tooltips) for lack of room.
+    bool isCompact() const { return _compact; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fit();
+
     AppContext* _ctx;
     QLabel* _userLabel;
     QLabel* _nickLabel;
+    QString _userText;
+    QString _nickText;
     QWidget* _adminButton;
     QWidget* _settingsButton;
+    QList<class QToolButton*> _buttons;
+    bool _compact = false;
 };
 
 // The dark status bar (desktop/tablet: one row; mobile: two rows).

@@ -11,11 +11,12 @@
 #include "components/flow_layout.h"
 #include "components/icon_button.h"
 #include "home/bars.h"
+#include "home/home_drawer.h"
 #include "home/lottery_header.h"
 #include "home/side_menu.h"
 #include "lottery/lottery_provider.h"
 #include "planners/planner_detail_dialog.h"
-#include "planners/planner_grid.h"
+#include "planners/planner_pages.h"
 #include "planners/planner_provider.h"
 #include "plans/plan_provider.h"
 #include "platform/preferences.h"
@@ -62,55 +63,6 @@ QWidget* rule(bool vertical, QWidget* parent) {
         r->setFixedHeight(1);
     return r;
 }
-
-// The pull-out drawer of the narrow layout: a scrim and a panel with the user and the menu.
-class Drawer : public QWidget {
-public:
-    Drawer(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("drawer"));
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("QWidget#drawer { background: rgba(0,0,0,110); }"));
-        panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("drawerPanel"));
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(QStringLiteral("QWidget#drawerPanel { background: white; }"));
-        auto* lay = new QVBoxLayout(panel);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->setSpacing(0);
-        auto* header = new QWidget(panel);
-        header->setObjectName(QStringLiteral("drawerHeader"));
-        header->setAttribute(Qt::WA_StyledBackground);
-        header->setStyleSheet(QStringLiteral("QWidget#drawerHeader { background: %1; } QLabel { color: white; }")
-                                  .arg(Theme::accent.name()));
-        auto* hl = new QVBoxLayout(header);
-        hl->setContentsMargins(16, 28, 16, 16);
-        name = new QLabel(header);
-        name->setObjectName(QStringLiteral("drawerName"));
-        name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-        id = new QLabel(header);
-        id->setObjectName(QStringLiteral("drawerId"));
-        hl->addWidget(name);
-        hl->addWidget(id);
-        lay->addWidget(header);
-        menuSlot = new QVBoxLayout;
-        lay->addLayout(menuSlot, 1);
-        hide();
-    }
-    void place() {
-        setGeometry(parentWidget()->rect());
-        panel->setGeometry(0, 0, qMin(300, width() * 4 / 5), height());
-    }
-    QWidget* panel;
-    QLabel* name;
-    QLabel* id;
-    QVBoxLayout* menuSlot;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (!panel->geometry().contains(e->position().toPoint()))
-            hide();
-    }
-};
 
 } // namespace
 
@@ -180,15 +132,7 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    _drawer = new Drawer(this);
-    auto fillDrawer = [this] {
-        auto* d = static_cast<Drawer*>(_drawer);
-        const auto& user = _ctx->auth()->user();
-        d->name->setText(user ? user->nickname : QStringLiteral("未登录"));
-        d->id->setText(QStringLiteral("ID: ") + (user ? user->username : QString()));
-    };
-    connect(_ctx->auth(), &AuthProvider::changed, this, fillDrawer);
-    fillDrawer();
+    _drawer = new HomeDrawer(_ctx->auth(), this);
     showContent();
 }
 
@@ -212,7 +156,7 @@ void HomePage::resizeEvent(QResizeEvent* e) {
     if (_workArea)
         _workArea->setFixedHeight(workAreaHeightFor(_class, window()->height()));
     _drawer->raise();
-    static_cast<Drawer*>(_drawer)->place();
+    _drawer->place();
 }
 
 void HomePage::showEvent(QShowEvent* e) {
@@ -333,10 +277,17 @@ void HomePage::refreshCounts() {
     _mobileStatusBar->setCounts(stats->totalUsers(), stats->onlineUsers());
 }
 
+QWidget* HomePage::buildPlannerPage() {
+    auto* page = new PlannerPage(_ctx, _nameQuery, [this](const Planner& p) { openPlannerDetail(p); });
+    // The query outlives the page: switching items and back keeps the filter.
+    connect(page, &PlannerPage::nameQueryChanged, this, [this](const QString& q) { _nameQuery = q; });
+    return page;
+}
+
 bool HomePage::drawerOpen() const { return _drawer->isVisible(); }
 
 void HomePage::openDrawer() {
-    static_cast<Drawer*>(_drawer)->place();
+    _drawer->place();
     _drawer->raise();
     _drawer->show();
 }
@@ -350,9 +301,9 @@ void HomePage::showContent() {
     if (it != routes().pages.constEnd())
         _page = (*it)(this);
     else if (_selectedItem == QStringLiteral("我的收藏"))
-        _page = buildFavoritesContent();
+        _page = new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); });
     else
-        _page = buildDefaultContent();
+        _page = buildPlannerPage();
     _contentLayout->addWidget(_page);
     _menu->setSelectedItem(_selectedItem);
 
@@ -369,136 +320,9 @@ void HomePage::showContent() {
     Q_EMIT contentChanged(_selectedItem);
 }
 
-QWidget* HomePage::buildPlayTypeTabs() {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("playTypeTabs"));
-    auto* lay = new FlowLayout(row);
-    lay->setContentsMargins(8, 8, 8, 8);
-    PlannerProvider* planners = _ctx->planners();
-    const QString current = planners->playType().value_or(kDefaultPlayType);
-    const QStringList tabs{QStringLiteral("二星直选"), QStringLiteral("三星直选"), QStringLiteral("四星直选"),
-                           QStringLiteral("五星直选"), QStringLiteral("二星混选"), QStringLiteral("三星混选"),
-                           QStringLiteral("定位胆")};
-    QList<QPushButton*> buttons;
-    for (const QString& t : tabs) {
-        auto* b = new QPushButton(t, row);
-        b->setObjectName(QStringLiteral("tab:") + t);
-        b->setCursor(Qt::PointingHandCursor);
-        buttons << b;
-        lay->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, t] {
-            if (const auto code = _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType()))
-                _ctx->planners()->setFilter(*code, t);
-        });
-    }
-    auto* more = new QPushButton(QStringLiteral("更多开发中..."), row);
-    more->setObjectName(QStringLiteral("tab:more"));
-    more->setEnabled(false);
-    more->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 4px 12px; }")
-                            .arg(Theme::pageBackground.name(), Theme::border.name()));
-    lay->addWidget(more);
-    auto restyle = [buttons, planners] {
-        const QString sel = planners->playType().value_or(kDefaultPlayType);
-        for (QPushButton* b : buttons) {
-            const bool on = b->text() == sel;
-            b->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 4px 12px; }")
-                                      .arg(Theme::accent.name())
-                                : QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 12px; padding: 4px 12px; }")
-                                      .arg(Theme::divider.name()));
-        }
-    };
-    restyle();
-    connect(planners, &PlannerProvider::changed, row, restyle);
-    Q_UNUSED(current);
-    return row;
-}
-
-QWidget* HomePage::buildDefaultContent() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("plannerPage"));
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(buildPlayTypeTabs());
-    lay->addWidget(rule(false, page));
-
-    auto* tools = new QHBoxLayout;
-    tools->setContentsMargins(8, 8, 8, 0);
-    auto* free = new QPushButton(QStringLiteral("免费计划"), page);
-    free->setObjectName(QStringLiteral("freePlans"));
-    free->setProperty("role", QStringLiteral("primary"));
-    auto* search = new QLineEdit(page);
-    search->setObjectName(QStringLiteral("plannerSearch"));
-    search->setPlaceholderText(QStringLiteral("输入计划师名称搜索"));
-    search->setAccessibleName(QStringLiteral("输入计划师名称搜索"));
-    search->setText(_nameQuery);
-    auto* go = new QPushButton(QStringLiteral("搜索"), page);
-    go->setObjectName(QStringLiteral("plannerSearchGo"));
-    go->setProperty("role", QStringLiteral("secondary"));
-    tools->addWidget(free);
-    tools->addWidget(search, 1);
-    tools->addWidget(go);
-    lay->addLayout(tools);
-
-    auto* grid = new PlannerGrid(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }, page);
-    grid->setNameFilter(_nameQuery);
-    lay->addWidget(grid, 1);
-    // Search filters the grid by planner name; "免费计划" clears it and shows every planner.
-    auto apply = [this, search, grid] {
-        _nameQuery = search->text().trimmed();
-        grid->setNameFilter(_nameQuery);
-    };
-    connect(go, &QPushButton::clicked, grid, apply);
-    connect(search, &QLineEdit::returnPressed, grid, apply);
-    connect(free, &QPushButton::clicked, grid, [this, search, grid] {
-        search->clear();
-        _nameQuery.clear();
-        grid->setNameFilter(QString());
-        PlannerProvider* planners = _ctx->planners();
-        if (planners->showOnlySubscribed())
-            planners->toggleShowOnlySubscribed();
-    });
-    return page;
-}
-
-QWidget* HomePage::buildFavoritesContent() {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("favoritesPage"));
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    auto* band = new QWidget(page);
-    band->setObjectName(QStringLiteral("favoritesHeader"));
-    band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#favoritesHeader { background: #FFF8E1; }"));
-    auto* bl = new QHBoxLayout(band);
-    bl->setContentsMargins(12, 10, 12, 10);
-    auto* star = new QLabel(band);
-    star->setPixmap(Icon::pixmap(QStringLiteral("star"), Theme::amber, 24));
-    auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("我的收藏"), band);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    auto* sub = new QLabel(QStringLiteral("聚合显示已订阅的所有计划师（跨彩种、跨玩法）"), band);
-    sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
-    texts->addWidget(title);
-    texts->addWidget(sub);
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), band);
-    refresh->setObjectName(QStringLiteral("favoritesRefresh"));
-    refresh->setFlat(true);
-    refresh->setIcon(Icon::make(QStringLiteral("refresh"), Theme::amber, 18));
-    connect(refresh, &QPushButton::clicked, _ctx->planners(), &PlannerProvider::refresh);
-    bl->addWidget(star);
-    bl->addLayout(texts, 1);
-    bl->addWidget(refresh);
-    lay->addWidget(band);
-    lay->addWidget(rule(false, page));
-    lay->addWidget(new PlannerGrid(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }, page), 1);
-    return page;
-}
-
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> HomePage::pageScroll() {
     auto* scroll = new QScrollArea(_container);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -528,7 +352,7 @@ void HomePage::relayout(WindowClass c) {
         w->hide();
         w->setParent(this);
     }
-    auto* d = static_cast<Drawer*>(_drawer);
+    auto* d = _drawer;
     if (_container) {
         _container->hide();
         _container->deleteLater();
@@ -576,7 +400,7 @@ void HomePage::relayout(WindowClass c) {
         pl->addWidget(_mobileStatusBar);
         scroll->setWidget(page);
         outer->addWidget(scroll, 1);
-        d->menuSlot->addWidget(_menu);
+        d->menuSlot()->addWidget(_menu);
         _menu->setMinimumWidth(0);
         _menu->setMaximumWidth(QWIDGETSIZE_MAX);
         for (QWidget* w : {static_cast<QWidget*>(_header), _contentHost, static_cast<QWidget*>(_mobileStatusBar),

@@ -13,6 +13,7 @@ class SideMenu;
 class UserBar;
 class StatusBar;
 class AdBanner;
+class HomeDrawer;
 class UpdateBanner;
 class QScrollArea;
 class QVBoxLayout;
@@ -76,9 +77,7 @@ private:
     void showContent();
     void refreshAds();
     void refreshCounts();
-    QWidget* buildDefaultContent();
-    QWidget* buildFavoritesContent();
-    QWidget* buildPlayTypeTabs();
+    QWidget* buildPlannerPage();
     QString currentCodeOrDefault() const;
     bool needsPlanPanel() const;
 
@@ -104,6 +103,6 @@ private:
     QWidget* _container = nullptr; // the current layout's tree
     QWidget* _workArea = nullptr;
     QScrollArea* _contentScroll = nullptr;
-    QWidget* _drawer = nullptr;
+    HomeDrawer* _drawer = nullptr;
     QString _nameQuery;
 };

@@ -1,0 +1,57 @@
+#include "home/home_drawer.h"
+
+#include "accounts/auth_provider.h"
+#include "theme/theme.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+HomeDrawer::HomeDrawer(AuthProvider* auth, QWidget* parent) : QWidget(parent), _auth(auth) {
+    setObjectName(QStringLiteral("drawer"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#drawer { background: rgba(0,0,0,110); }"));
+    _panel = new QWidget(this);
+    _panel->setObjectName(QStringLiteral("drawerPanel"));
+    _panel->setAttribute(Qt::WA_StyledBackground);
+    _panel->setStyleSheet(QStringLiteral("QWidget#drawerPanel { background: white; }"));
+    auto* lay = new QVBoxLayout(_panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* header = new QWidget(_panel);
+    header->setObjectName(QStringLiteral("drawerHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("QWidget#drawerHeader { background: %1; } QLabel { color: white; }")
+                              .arg(Theme::accent.name()));
+    auto* hl = new QVBoxLayout(header);
+    hl->setContentsMargins(16, 28, 16, 16);
+    _name = new QLabel(header);
+    _name->setObjectName(QStringLiteral("drawerName"));
+    _name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    _id = new QLabel(header);
+    _id->setObjectName(QStringLiteral("drawerId"));
+    hl->addWidget(_name);
+    hl->addWidget(_id);
+    lay->addWidget(header);
+    _menuSlot = new QVBoxLayout;
+    lay->addLayout(_menuSlot, 1);
+    connect(_auth, &AuthProvider::changed, this, &HomeDrawer::refresh);
+    refresh();
+    hide();
+}
+
+void HomeDrawer::refresh() {
+    const auto& user = _auth->user();
+    _name->setText(user ? user->nickname : QStringLiteral("未登录"));
+    _id->setText(QStringLiteral("ID: ") + (user ? user->username : QString()));
+}
+
+void HomeDrawer::place() {
+    setGeometry(parentWidget()->rect());
+    _panel->setGeometry(0, 0, qMin(300, width() * 4 / 5), height());
+}
+
+void HomeDrawer::mousePressEvent(QMouseEvent* e) {
+    if (!_panel->geometry().contains(e->position().toPoint()))
+        hide();
+}
