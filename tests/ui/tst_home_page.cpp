@@ -1,5 +1,6 @@
 #include "accounts/auth_provider.h"
 #include "app/app_context.h"
+#include "app/scroll_behavior.h"
 #include "home/bars.h"
 #include "home/home_page.h"
 #include "home/side_menu.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +116,22 @@ QStringList cutOffControls(QWidget* root) {
     return bad;
 }
 
+// A wheel turn as the application delivers a real one: to the deepest widget under the
+// pointer, then to each parent in turn while it is ignored.
+void wheel(QWidget* over, int delta) {
+    const QPoint local = over->rect().center();
+    QWidget* w = over->childAt(local) ? over->childAt(local) : over;
+    const QPoint global = over->mapToGlobal(local);
+    for (; w; w = w->parentWidget()) {
+        QWheelEvent ev(w->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        if (QApplication::sendEvent(w, &ev) && ev.isAccepted())
+            return;
+        if (w->isWindow())
+            return;
+    }
+}
+
 } // namespace
 
 class TestHomePage : public QObject {
@@ -120,6 +139,7 @@ class TestHomePage : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         Theme::apply(*qApp);
+        AppScrollBehavior::install(qApp);
         HomePage::registerPlanTextPanel([](HomePage*) { return new PanelStub; });
     }
 
@@ -202,6 +222,26 @@ private Q_SLOTS:
         for (auto* b : f.home->findChild<UserBar*>()->findChildren<QToolButton*>())
             if (b->isVisibleTo(f.home) && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
                 QVERIFY(b->toolTip() == b->text() && b->accessibleName() == b->text());
+    }
+
+
+    void wheelAtTheMenuEndLeavesThePage() {
+        Fixture f;
+        f.show(1280, 700);
+        QScrollBar* pageBar = f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->verticalScrollBar();
+        QScrollBar* menuBar = f.home->menu()->verticalScrollBar();
+        QTRY_VERIFY(pageBar->maximum() > 40 && menuBar->maximum() > 0);
+        pageBar->setValue(pageBar->maximum() / 2);
+        const int offset = pageBar->value();
+        wheel(f.home->menu()->viewport(), -120); // the menu scrolls itself
+        QVERIFY(menuBar->value() > 0);
+        menuBar->setValue(menuBar->maximum());
+        wheel(f.home->menu()->viewport(), -120);
+        QCOMPARE(menuBar->value(), menuBar->maximum());
+        QCOMPARE(pageBar->value(), offset);
+        // Over a band that does not scroll, the same turn moves the page.
+        wheel(f.home->findChild<QWidget*>(u"lotteryHeader"_qs), -120);
+        QVERIFY(pageBar->value() > offset);
     }
 
     void userBarButtonsByRole_data() {
