@@ -3,6 +3,9 @@
 #include "app/scroll_behavior.h"
 #include "home/bars.h"
 #include "home/home_page.h"
+#include "home/lottery_header.h"
+#include "home/lottery_picker_dialog.h"
+#include "components/number_ball.h"
 #include "home/side_menu.h"
 #include "lottery/lottery_provider.h"
 #include "memory_secret_store.h"
@@ -23,7 +26,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -242,6 +247,63 @@ private Q_SLOTS:
         // Over a band that does not scroll, the same turn moves the page.
         wheel(f.home->findChild<QWidget*>(u"lotteryHeader"_qs), -120);
         QVERIFY(pageBar->value() > offset);
+    }
+
+
+    void headerFillsInOnceTheCatalogueLoads() {
+        Fixture f;
+        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(500, R"({"ok":false})"));
+        f.show(1280);
+        QTRY_COMPARE(f.ctx->lottery()->catalogueState(), LotteryProvider::CatalogueState::Failed);
+        auto* header = f.home->findChild<LotteryHeader*>();
+        auto ballTexts = [header] {
+            QStringList out;
+            for (auto* b : header->findChildren<NumberBall*>())
+                out << b->text();
+            return out;
+        };
+        QCOMPARE(ballTexts(), QStringList(5, u"-"_qs)); // no draw known: placeholders, not zeros
+        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
+        QTRY_COMPARE_WITH_TIMEOUT(ballTexts(), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs}), 8000);
+        QVERIFY(header->findChild<QLabel*>(u"periodLabel"_qs)->toolTip().endsWith(u"20260521-0957"_qs));
+        QTRY_COMPARE(f.ctx->planners()->lotteryCode().value_or(QString()), u"TXFFC"_qs);
+    }
+
+    void pickerRetriesAFailedCatalogue() {
+        Fixture f;
+        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(500, R"({"ok":false})"));
+        f.show(1280);
+        QTRY_COMPARE(f.ctx->lottery()->catalogueState(), LotteryProvider::CatalogueState::Failed);
+        QString status;
+        bool filled = false;
+        QTimer::singleShot(0, &f.window, [&] {
+            auto* picker = qobject_cast<LotteryPickerDialog*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            status = picker->findChild<QLabel*>(u"pickerStatus"_qs)->text();
+            f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
+            picker->findChild<QPushButton*>(u"pickerRetry"_qs)->click();
+            filled = QTest::qWaitFor([picker] { return picker->findChild<QPushButton*>(u"kind:QQ分分彩"_qs); });
+            if (auto* kind = picker->findChild<QPushButton*>(u"kind:QQ分分彩"_qs))
+                kind->click();
+            else
+                picker->reject();
+        });
+        f.home->findChild<QPushButton*>(u"lotteryButton"_qs)->click();
+        QCOMPARE(status, u"加载失败"_qs);
+        QVERIFY(filled);
+        QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_qs);
+    }
+
+    void transportFailureReadsInChinese() {
+        Fixture f;
+        auto closed = ScriptedHttpServer::json(200, "");
+        closed.mode = ScriptedHttpServer::Reply::Mode::Close;
+        f.server.route("GET /api/planners", closed);
+        f.show(1280);
+        auto* error = f.home->findChild<QLabel*>(u"plannerError"_qs);
+        QTRY_VERIFY(error && error->isVisible() && !error->text().isEmpty());
+        QVERIFY2(!error->text().contains(QRegularExpression(u"[A-Za-z]"_qs)), qPrintable(error->text()));
     }
 
     void userBarButtonsByRole_data() {

@@ -2,6 +2,8 @@
 
 #include "net/json_read.h"
 
+#include <QDebug>
+
 namespace Envelope {
 
 HttpClient::Settings settingsFor(Client client) {
@@ -132,7 +134,27 @@ QString describe(const TransportError& e) {
         parts << e.message;
     if (!e.underlying.isEmpty())
         parts << e.underlying;
-    return parts.join(QStringLiteral(": "));
+    // Players read the Chinese line; the transport's own words are for the log.
+    qDebug().noquote() << "[Net]" << parts.join(QStringLiteral(": "));
+    switch (e.kind) {
+    case TransportKind::ConnectionTimeout:
+        return QStringLiteral("连接服务器超时");
+    case TransportKind::SendTimeout:
+        return QStringLiteral("发送请求超时");
+    case TransportKind::ReceiveTimeout:
+        return QStringLiteral("服务器响应超时");
+    case TransportKind::Certificate:
+        return QStringLiteral("服务器证书无效");
+    case TransportKind::BadResponse:
+        return QStringLiteral("服务器返回错误 (HTTP ") + QString::number(e.status) + QLatin1Char(')');
+    case TransportKind::Cancel:
+        return QStringLiteral("请求已取消");
+    case TransportKind::ConnectionError:
+        return QStringLiteral("无法连接服务器");
+    case TransportKind::Unknown:
+        break;
+    }
+    return QStringLiteral("网络异常，请稍后重试");
 }
 
 } // namespace Envelope

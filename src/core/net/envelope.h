@@ -34,7 +34,8 @@ QString pickError(Family family, const QJsonObject& body, int status);
 // The authentication family's message for a transport failure.
 QString transportMessage(const TransportError& e);
 
-// "HTTP 502" style text for other families' transport failures (kind and details, no secret).
+// The player's (Chinese) text for other families' transport failures; the technical kind and
+// details go to the debug log.
 QString describe(const TransportError& e);
 
 // The `data` array of a successful body, each element read by `read` (an object in,

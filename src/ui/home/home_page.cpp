@@ -184,6 +184,19 @@ void HomePage::firstAppearance() {
     plans->ensureCurrentLoaded();
     planners->setFilter(currentCodeOrDefault(), kDefaultPlayType);
     planners->startAutoRefresh();
+    // A catalogue that arrives late may move the lottery (a remembered one it no longer has)
+    // and gives the planner filter its real code.
+    connect(lottery, &LotteryProvider::catalogueStateChanged, this, [this](LotteryProvider::CatalogueState state) {
+        if (state != LotteryProvider::CatalogueState::Loaded)
+            return;
+        const QString name = _ctx->lottery()->currentLotteryType();
+        if (_ctx->plans()->currentLotteryType() != name)
+            _ctx->plans()->setCurrentLotteryType(name);
+        PlannerProvider* planners = _ctx->planners();
+        const auto code = _ctx->api()->nameToCode(name);
+        if (code && planners->lotteryCode() != code && !planners->isMyFavorites() && !planners->isAiMode())
+            planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
+    });
     // The receiver outlives this screen: draws keep being verified while the login page shows.
     connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
     // What the login could not keep (the session or the password) is said once, here.

@@ -118,15 +118,19 @@ void LotteryHeader::refresh() {
     _periodLabel->setToolTip(QStringLiteral("完整期号：") + issue);
 
     // Five positions: a longer code from the server is not drawn as a row of dozens of balls.
-    const QList<int> numbers = _lottery->latestNumbers().mid(0, 5);
+    // Until a draw is known the balls are grey placeholders, never five drawn zeros.
+    const bool known = issue != QLatin1String("----");
+    const QList<int> numbers = known ? _lottery->latestNumbers().mid(0, 5) : QList<int>(5, 0);
     while (_ballWidgets.size() > numbers.size())
         delete _ballWidgets.takeLast();
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-        const QString digit = QString::number(numbers[i]);
+        const QString digit = known ? QString::number(numbers[i]) : QStringLiteral("-");
+        const QColor color = known ? ballColor(int(i)) : Theme::muted;
         if (i < _ballWidgets.size()) {
             _ballWidgets[i]->setText(digit);
+            _ballWidgets[i]->setColor(color);
         } else {
-            auto* ball = new NumberBall(digit, ballColor(int(i)), 32, _balls);
+            auto* ball = new NumberBall(digit, color, 32, _balls);
             _ballsLayout->addWidget(ball);
             _ballWidgets << ball;
         }
@@ -181,11 +185,24 @@ void LotteryHeader::relayout(bool twoLine) {
 
 void LotteryHeader::_showLotteryPicker() {
     const auto groups = _lottery->api()->byCategory();
-    if (groups.isEmpty()) {
+    const bool failed = _lottery->catalogueState() == LotteryProvider::CatalogueState::Failed;
+    if (groups.isEmpty() && !failed) {
         Snackbar::show(this, QStringLiteral("彩种列表加载中，请稍后..."), 4000);
         return;
     }
     LotteryPickerDialog dialog(groups, _lottery->currentLotteryType(), window());
+    if (groups.isEmpty()) {
+        // The catalogue failed: the picker offers 重试 and fills in once a retry succeeds.
+        dialog.setLoadFailed(true);
+        connect(&dialog, &LotteryPickerDialog::retryRequested, _lottery, &LotteryProvider::retryCatalogue);
+        connect(_lottery, &LotteryProvider::catalogueStateChanged, &dialog,
+                [this, &dialog](LotteryProvider::CatalogueState state) {
+                    if (state == LotteryProvider::CatalogueState::Loaded)
+                        dialog.setGroups(_lottery->api()->byCategory());
+                    else
+                        dialog.setLoadFailed(state == LotteryProvider::CatalogueState::Failed);
+                });
+    }
     if (dialog.exec() == QDialog::Accepted) {
         const QString chosen = dialog.chosenName();
         if (!chosen.isEmpty() && chosen != _lottery->currentLotteryType() && _onLotteryChanged)

@@ -45,15 +45,7 @@ LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWi
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(clampedSize(parent ? parent->window()->size() : QSize(720, 560)));
 
-    for (const auto& [category, kinds] : std::as_const(_groups)) {
-        const bool has = std::any_of(kinds.begin(), kinds.end(), [&](const LotteryMeta& m) { return m.name == _current; });
-        if (has) {
-            _selectedCategory = category;
-            break;
-        }
-    }
-    if (_selectedCategory.isEmpty() && !_groups.isEmpty())
-        _selectedCategory = _groups.first().first;
+    selectInitialCategory();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -104,6 +96,20 @@ LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWi
     auto* right = new QWidget(this);
     auto* rightLay = new QVBoxLayout(right);
     rightLay->setContentsMargins(12, 12, 12, 12);
+    _status = new QWidget(right);
+    auto* statusLay = new QVBoxLayout(_status);
+    statusLay->setContentsMargins(0, 40, 0, 0);
+    _statusText = new QLabel(_status);
+    _statusText->setObjectName(QStringLiteral("pickerStatus"));
+    _statusText->setAlignment(Qt::AlignCenter);
+    _retry = new QPushButton(QStringLiteral("重试"), _status);
+    _retry->setObjectName(QStringLiteral("pickerRetry"));
+    _retry->setProperty("role", QStringLiteral("primary"));
+    connect(_retry, &QPushButton::clicked, this, &LotteryPickerDialog::retryRequested);
+    statusLay->addWidget(_statusText);
+    statusLay->addWidget(_retry, 0, Qt::AlignHCenter);
+    _status->hide();
+    rightLay->addWidget(_status);
     _kindList->setSpacing(4);
     rightLay->addLayout(_kindList);
     rightLay->addStretch(1);
@@ -115,6 +121,37 @@ LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWi
 
     rebuildCategories();
     rebuildKinds();
+}
+
+void LotteryPickerDialog::selectInitialCategory() {
+    _selectedCategory.clear();
+    for (const auto& [category, kinds] : std::as_const(_groups)) {
+        const bool has = std::any_of(kinds.begin(), kinds.end(), [&](const LotteryMeta& m) { return m.name == _current; });
+        if (has) {
+            _selectedCategory = category;
+            break;
+        }
+    }
+    if (_selectedCategory.isEmpty() && !_groups.isEmpty())
+        _selectedCategory = _groups.first().first;
+}
+
+void LotteryPickerDialog::setGroups(Groups groups) {
+    _groups = std::move(groups);
+    _status->setVisible(_groups.isEmpty());
+    selectInitialCategory();
+    rebuildCategories();
+    rebuildKinds();
+}
+
+void LotteryPickerDialog::setLoadFailed(bool failed) {
+    if (!_groups.isEmpty())
+        return;
+    _statusText->setText(failed ? QStringLiteral("加载失败") : QStringLiteral("彩种列表加载中，请稍后..."));
+    _statusText->setStyleSheet(failed ? QStringLiteral("color: %1; font-weight: bold;").arg(Theme::accent.name())
+                                      : QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    _retry->setEnabled(failed);
+    _status->show();
 }
 
 void LotteryPickerDialog::selectCategory(const QString& category) {

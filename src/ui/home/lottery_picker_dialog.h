@@ -17,12 +17,22 @@ public:
     QString chosenName() const { return _chosen; }
     QString selectedCategory() const { return _selectedCategory; }
     void selectCategory(const QString& category);
+    // The catalogue arrived while the dialog is open.
+    void setGroups(Groups groups);
+    // Without a catalogue the lists give way to "加载失败" and 重试 (failed) or a loading line.
+    void setLoadFailed(bool failed);
+
+Q_SIGNALS:
+    void retryRequested();
+
+public:
 
     static QString _intervalLabel(int seconds);
     // The dialog size for a window of the given size.
     static QSize clampedSize(const QSize& window);
 
 private:
+    void selectInitialCategory();
     void rebuildCategories();
     void rebuildKinds();
 
@@ -32,4 +42,7 @@ private:
     QString _chosen;
     QVBoxLayout* _categoryList;
     QVBoxLayout* _kindList;
+    QWidget* _status;
+    class QLabel* _statusText;
+    class QPushButton* _retry;
 };
