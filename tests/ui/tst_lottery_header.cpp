@@ -159,14 +159,23 @@ private Q_SLOTS:
         auto* period = header->findChild<QLabel*>(u"periodLabel"_qs);
         QCOMPARE(period->text(), u"第 ---- 期"_qs);
         QCOMPARE(period->toolTip(), u"完整期号：----"_qs);
-        // No catalogue: the picker does not open, a notice says why.
+        // The catalogue failed: the picker says so and offers 重试 instead of waiting forever.
         window.resize(800, 400);
         window.show();
+        QString status;
+        bool retry = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* picker = qobject_cast<LotteryPickerDialog*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            status = picker->findChild<QLabel*>(u"pickerStatus"_qs)->text();
+            retry = picker->findChild<QPushButton*>(u"pickerRetry"_qs)->isEnabled();
+            picker->reject();
+        });
         header->findChild<QPushButton*>(u"lotteryButton"_qs)->click();
-        Snackbar* s = Snackbar::current(&window);
-        QVERIFY(s);
-        QCOMPARE(s->text(), u"彩种列表加载中，请稍后..."_qs);
-        QCOMPARE(s->durationMs(), 4000);
+        QCOMPARE(status, u"加载失败"_qs);
+        QVERIFY(retry);
+        QVERIFY(!Snackbar::current(&window));
     }
 
     void tickRepaintsOnlyTheBadge() {
