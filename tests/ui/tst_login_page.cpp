@@ -195,6 +195,8 @@ private Q_SLOTS:
         f.server.route("POST /api/auth/change-password", ScriptedHttpServer::json(401, R"({"ok":false,"error":"原密码错误"})"));
         ChangePasswordDialog dialog(&f.auth, &f.window);
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize size = dialog.size();
         auto set = [&](const char* name, const QString& t) { dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(t); };
         set("currentPassword", u" old "_qs);
         set("newPassword", u"abc"_qs);
@@ -210,6 +212,12 @@ private Q_SLOTS:
         QCOMPARE(Snackbar::current(&dialog)->text(), u"原密码错误"_qs);
         QCOMPARE(Snackbar::current(&dialog)->background(), Theme::error);
         QVERIFY(dialog.isVisible());
+        // Neither the field errors nor the notice move or hide the buttons.
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), size);
+        const QRect confirm(dialog.findChild<QPushButton*>(u"confirm"_qs)->mapTo(&dialog, QPoint(0, 0)),
+                            dialog.findChild<QPushButton*>(u"confirm"_qs)->size());
+        QVERIFY(!Snackbar::current(&dialog)->geometry().intersects(confirm));
         const QJsonObject sent = QJsonDocument::fromJson(f.server.requests().last().body).object();
         QCOMPARE(sent.value(u"oldPassword"_qs).toString(), u" old "_qs);
 

@@ -19,6 +19,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,6 +146,118 @@ private Q_SLOTS:
         QVERIFY(s);
         QCOMPARE(s->text(), u"已订阅 计划师1号"_qs);
         QCOMPARE(s->durationMs(), 1000);
+    }
+
+
+    // Besides the long press, the context menu and the space key flip the subscription.
+    void subscribeWithoutLongPress_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("right-click menu") << true;
+        QTest::newRow("keyboard") << false;
+    }
+    void subscribeWithoutLongPress() {
+        QFETCH(bool, byMenu);
+        Fixture f;
+        f.load({planner(1, u"red"_qs), planner(2, u"gray"_qs)});
+        f.server.route("POST /api/planners/2/subscribe", ScriptedHttpServer::json(200, R"({"ok":true})"));
+        QWidget window;
+        auto* lay = new QVBoxLayout(&window);
+        auto* grid = new PlannerGrid(&f.provider, {}, &window);
+        lay->addWidget(grid);
+        window.resize(616, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PlannerCardsView* cards = grid->cards();
+        if (byMenu) {
+            const QPoint at = cards->cardRect(1).center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, cards->mapToGlobal(at));
+            QApplication::sendEvent(cards, &menuEvent);
+            auto* menu = cards->findChild<QMenu*>(u"plannerMenu"_qs);
+            QVERIFY(menu);
+            auto* subscribe = menu->findChild<QAction*>(u"plannerMenuSubscribe"_qs);
+            QCOMPARE(subscribe->text(), u"订阅"_qs);
+            subscribe->trigger();
+        } else {
+            cards->setFocus();
+            QTest::keyClick(cards, Qt::Key_Right);
+            QCOMPARE(cards->currentIndex(), 1);
+            QTest::keyClick(cards, Qt::Key_Space);
+        }
+        QTRY_VERIFY(f.provider.plannerById(2)->isSubscribed);
+        QVERIFY(!f.provider.plannerById(1)->isSubscribed);
+        QCOMPARE(Snackbar::current(&window)->text(), u"已订阅 计划师2号"_qs);
+    }
+
+    void cardTooltipGivesTheFullName() {
+        Fixture f;
+        QJsonObject longName = planner(1, u"red"_qs);
+        longName.insert(u"name"_qs, u"一位名字特别特别特别长的计划师"_qs);
+        f.load({longName});
+        QWidget window;
+        auto* lay = new QVBoxLayout(&window);
+        auto* grid = new PlannerGrid(&f.provider, {}, &window);
+        lay->addWidget(grid);
+        window.resize(616, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PlannerCardsView* cards = grid->cards();
+        const QPoint at = cards->cardRect(0).center();
+        QHelpEvent help(QEvent::ToolTip, at, cards->mapToGlobal(at));
+        QApplication::sendEvent(cards, &help);
+        QTRY_COMPARE(QToolTip::text(), u"一位名字特别特别特别长的计划师"_qs);
+    }
+
+    void unsubscribedLeavesFavouritesAtOnce() {
+        Fixture f;
+        f.server.route("GET /api/planners", ScriptedHttpServer::json(200, list({planner(1, u"red"_qs, true), planner(2, u"green"_qs, true)})));
+        f.provider.enterMyFavorites();
+        QTRY_VERIFY(!f.provider.isLoading());
+        f.server.route("POST /api/planners/1/unsubscribe", ScriptedHttpServer::json(200, R"({"ok":true})"));
+        PlannerGrid grid(&f.provider, {});
+        QCOMPARE(grid.cards()->planners().size(), 2);
+        grid._toggleSubscribe(*f.provider.plannerById(1));
+        QTRY_COMPARE(grid.cards()->planners().size(), 1);
+        QCOMPARE(grid.cards()->planners().first().id, 2);
+    }
+
+    void detailBodyFollowsLiveEvents() {
+        Fixture f;
+        QJsonObject live = emission(u"inProgress"_qs, 3);
+        live.insert(u"id"_qs, 20);
+        f.load({planner(1, u"yellow"_qs, true, live)});
+        auto row = [](int id, const QString& status) {
+            return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
+                               {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
+                               {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs, u"34"_qs}}};
+        };
+        const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
+        f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        QWidget host;
+        host.resize(900, 700);
+        PlannerDetailDialog dialog(&f.provider, *f.provider.plannerById(1), &host);
+        dialog.show();
+        QTRY_VERIFY(!dialog.isLoading());
+        QCOMPARE(dialog.findChild<QLabel*>(u"currentChip"_qs)->text(), u"进行中(3)"_qs);
+        QCOMPARE(dialog.findChildren<QWidget*>(u"historyRow"_qs).size(), 1);
+        dialog.findChild<QPushButton*>(u"copyNumbers"_qs)->click();
+        // The notice stays clear of the bottom bar with the subscribe button.
+        QWidget* bottom = dialog.findChild<QWidget*>(u"detailBottom"_qs);
+        QVERIFY(Snackbar::current(&dialog)->geometry().bottom() < bottom->geometry().top());
+
+        PlannerVerifiedEvent e;
+        e.plannerId = 1;
+        e.lotteryCode = u"TXFFC"_qs;
+        e.status = u"win"_qs;
+        e.isHit = true;
+        e.winAtPeriod = 3;
+        f.provider._handleVerified(e);
+        // The emission that was running has ended: it moves to the history, no reload needed.
+        QTRY_VERIFY(!dialog.findChild<QLabel*>(u"currentChip"_qs));
+        QCOMPARE(dialog.findChildren<QWidget*>(u"historyRow"_qs).size(), 2);
+        int loads = 0;
+        for (const auto& r : f.server.requests())
+            loads += r.target.contains("/emissions");
+        QCOMPARE(loads, 1);
     }
 
     void emptyAndErrorStates() {

@@ -68,7 +68,15 @@ ChangePasswordDialog::ChangePasswordDialog(AuthProvider* auth, QWidget* parent) 
         });
         auto* err = new QLabel(this);
         err->setObjectName(QString::fromLatin1(names[i]) + QStringLiteral("Error"));
-        err->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error.name()));
+        err->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+        QFont ef = err->font();
+        ef.setPixelSize(12);
+        err->setFont(ef);
+        // The line keeps its room while empty: an error never changes the dialog's size.
+        err->setFixedHeight(QFontMetrics(ef).height());
+        QSizePolicy keep = err->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        err->setSizePolicy(keep);
         err->hide();
         _fields[i] = f;
         _errors[i] = err;
@@ -131,7 +139,10 @@ void ChangePasswordDialog::_submit() {
             }
             return;
         }
-        if (self)
-            Snackbar::show(self, auth->error().value_or(QStringLiteral("修改失败")), 3000, Theme::error);
+        if (self) {
+            Snackbar* s = Snackbar::show(self, auth->error().value_or(QStringLiteral("修改失败")), 3000, Theme::error);
+            // Above the buttons, so 重试 stays within reach while the notice shows.
+            s->setBottomInset(self->height() - self->_cancel->mapTo(self.data(), QPoint(0, 0)).y() + 8);
+        }
     });
 }

@@ -53,7 +53,12 @@ void Snackbar::reposition() {
     const int maxWidth = qMin(w->width() - 24, 560);
     setFixedWidth(qMax(120, maxWidth));
     adjustSize();
-    move((w->width() - width()) / 2, w->height() - height() - 16);
+    move((w->width() - width()) / 2, w->height() - height() - _bottomInset);
+}
+
+void Snackbar::setBottomInset(int px) {
+    _bottomInset = px;
+    reposition();
 }
 
 bool Snackbar::eventFilter(QObject* watched, QEvent* event) {

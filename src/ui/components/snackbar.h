@@ -19,6 +19,8 @@ public:
     QString text() const;
     QColor background() const { return _background; }
     int durationMs() const { return _durationMs; }
+    // Keeps the notice this far above the window's bottom edge, clear of a button bar there.
+    void setBottomInset(int px);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,4 +34,5 @@ private:
     QTimer* _timer;
     QColor _background;
     int _durationMs = 0;
+    int _bottomInset = 16;
 };

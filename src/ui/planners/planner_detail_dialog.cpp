@@ -64,6 +64,7 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     _bodyScroll->setFrameShape(QFrame::NoFrame);
 
     auto* bottom = new QWidget(this);
+    _bottomBar = bottom;
     bottom->setObjectName(QStringLiteral("detailBottom"));
     auto* bottomLay = new QHBoxLayout(bottom);
     bottomLay->setContentsMargins(16, 8, 16, 12);
@@ -88,7 +89,7 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     _root->addWidget(new QWidget(this)); // stats slot
     _root->addWidget(_bodyScroll, 1);
     _root->addWidget(bottom);
-    connect(_provider, &PlannerProvider::changed, this, &PlannerDetailDialog::redrawChrome);
+    connect(_provider, &PlannerProvider::changed, this, &PlannerDetailDialog::onProviderChanged);
     redraw();
     _loadHistory();
 }
@@ -162,6 +163,38 @@ void PlannerDetailDialog::redrawChrome() {
         _subscribe->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 14px; }")
                                       .arg(Theme::accent.name()));
     }
+}
+
+void PlannerDetailDialog::onProviderChanged() {
+    redrawChrome();
+    if (_loading || _error)
+        return;
+    const Planner p = shown();
+    const bool merged = mergeLatest(p);
+    if (merged || p.colorState != _bodyColor)
+        _bodyScroll->setWidget(buildBody());
+}
+
+bool PlannerDetailDialog::mergeLatest(const Planner& p) {
+    if (!p.latestEmission)
+        return false;
+    const PlannerEmission& live = *p.latestEmission;
+    for (PlannerEmission& e : _emissions) {
+        if (e.id != live.id)
+            continue;
+        if (e.status == live.status && e.currentPeriodIndex == live.currentPeriodIndex &&
+            e.winAtPeriod == live.winAtPeriod && e.numbers == live.numbers)
+            return false;
+        e.status = live.status;
+        e.currentPeriodIndex = live.currentPeriodIndex;
+        e.winAtPeriod = live.winAtPeriod;
+        if (!live.numbers.isEmpty())
+            e.numbers = live.numbers;
+        return true;
+    }
+    // A new emission since the dialog loaded: newest first, as the server lists them.
+    _emissions.prepend(live);
+    return true;
 }
 
 void PlannerDetailDialog::redraw() {
@@ -245,6 +278,7 @@ QWidget* PlannerDetailDialog::buildStats() {
 }
 
 QWidget* PlannerDetailDialog::buildBody() {
+    _bodyColor = shown().colorState;
     auto* w = new QWidget;
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(16, 12, 16, 12);
@@ -375,7 +409,8 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
     const QString copyText = PlannerText::copyText(e.numbers);
     connect(copy, &QPushButton::clicked, this, [this, copyText] {
         Clipboard::setText(copyText);
-        Snackbar::show(this, QStringLiteral("号码已复制"), 1000);
+        // Clear of the bottom bar with the subscribe button.
+        Snackbar::show(this, QStringLiteral("号码已复制"), 1000)->setBottomInset(_bottomBar->height() + 8);
     });
     lay->addWidget(copy, 0, Qt::AlignRight);
     return box;

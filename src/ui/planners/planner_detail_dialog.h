@@ -30,6 +30,9 @@ public:
 private:
     void redraw();
     void redrawChrome();
+    void onProviderChanged();
+    // Folds the planner's live latest emission into the loaded list; true when it changed it.
+    bool mergeLatest(const Planner& p);
     QWidget* buildHeader(const Planner& p);
     QWidget* buildStats();
     QWidget* buildBody();
@@ -47,6 +50,8 @@ private:
     QWidget* _header = nullptr;
     QWidget* _stats = nullptr;
     QScrollArea* _bodyScroll;
+    QWidget* _bottomBar;
+    PlannerColorState _bodyColor = PlannerColorState::gray; // the state the body was built for
     QLabel* _description;
     QPushButton* _subscribe;
     quint64 _loadSerial = 0;

@@ -11,7 +11,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -40,12 +45,16 @@ PlannerCardsView::PlannerCardsView(QWidget* parent) : QWidget(parent), _pressTim
     setObjectName(QStringLiteral("plannerCards"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("计划师"));
     _pressTimer->setSingleShot(true);
     _pressTimer->setInterval(500);
     connect(_pressTimer, &QTimer::timeout, this, [this] {
         if (_pressIndex >= 0 && _pressIndex < _planners.size()) {
             _longFired = true;
-            Q_EMIT longPressed(_planners[_pressIndex]);
+            const Planner p = _planners[_pressIndex];
+            Q_EMIT longPressed(p);
+            Q_EMIT toggleSubscribeRequested(p);
         }
     });
 }
@@ -55,6 +64,8 @@ int PlannerCardsView::columnsFor(int width) { return qBound(2, (width - 16) / 13
 void PlannerCardsView::setPlanners(QList<Planner> planners, bool favoritesMode) {
     _planners = std::move(planners);
     _favorites = favoritesMode;
+    if (_current >= _planners.size())
+        _current = int(_planners.size()) - 1;
     // The height follows the rows; set it directly instead of height-for-width, which makes
     // enclosing scroll areas re-measure in a loop.
     setFixedHeight(heightForWidth(width() > 0 ? width() : 600));
@@ -115,6 +126,95 @@ void PlannerCardsView::paintEvent(QPaintEvent* e) {
         if (r.intersects(e->rect()))
             paintCard(p, _planners[i], r, kit);
     }
+    if (hasFocus() && _current >= 0 && _current < _planners.size()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::textPrimary, 2, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(cardRect(_current)).adjusted(-2, -2, 2, 2), 9, 9);
+    }
+}
+
+bool PlannerCardsView::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        // Names are cut to the card; the tooltip gives the whole one.
+        auto* help = static_cast<QHelpEvent*>(e);
+        const int index = indexAt(help->pos());
+        if (index >= 0)
+            QToolTip::showText(help->globalPos(), _planners[index].name, this, cardRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void PlannerCardsView::contextMenuEvent(QContextMenuEvent* e) {
+    int index = e->reason() == QContextMenuEvent::Keyboard ? _current : indexAt(e->pos());
+    if (index < 0 || index >= _planners.size())
+        return;
+    const Planner planner = _planners[index];
+    // Popped up, not exec'd: the grid keeps running and tests can find the menu.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("plannerMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* open = menu->addAction(QStringLiteral("查看详情"));
+    open->setObjectName(QStringLiteral("plannerMenuOpen"));
+    connect(open, &QAction::triggered, this, [this, planner] { Q_EMIT tapped(planner); });
+    QAction* toggle = menu->addAction(planner.isSubscribed ? QStringLiteral("取消订阅") : QStringLiteral("订阅"));
+    toggle->setObjectName(QStringLiteral("plannerMenuSubscribe"));
+    connect(toggle, &QAction::triggered, this, [this, planner] { Q_EMIT toggleSubscribeRequested(planner); });
+    const QPoint at = e->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(cardRect(index).center()) : e->globalPos();
+    menu->popup(at);
+}
+
+void PlannerCardsView::keyPressEvent(QKeyEvent* e) {
+    if (_planners.isEmpty()) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const int cols = columns();
+    const int last = int(_planners.size()) - 1;
+    int next = _current < 0 ? 0 : _current;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        next = qMax(0, next - 1);
+        break;
+    case Qt::Key_Right:
+        next = qMin(last, next + 1);
+        break;
+    case Qt::Key_Up:
+        next = next - cols >= 0 ? next - cols : next;
+        break;
+    case Qt::Key_Down:
+        next = next + cols <= last ? next + cols : next;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (_current >= 0)
+            Q_EMIT tapped(_planners[_current]);
+        return;
+    case Qt::Key_Space:
+        if (_current >= 0)
+            Q_EMIT toggleSubscribeRequested(_planners[_current]);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    _current = next;
+    update();
+}
+
+void PlannerCardsView::focusInEvent(QFocusEvent* e) {
+    if (_current < 0 && !_planners.isEmpty())
+        _current = 0;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void PlannerCardsView::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 const QStaticText& PlannerCardsView::staticText(const QString& text, const QFont& font, int role, int maxWidth) const {
@@ -156,7 +256,8 @@ void PlannerCardsView::paintCard(QPainter& p, const Planner& planner, const QRec
     }
     p.drawPixmap(r.topLeft(), *bg);
 
-    const QColor textColor = planner.colorState == PlannerColorState::gray ? QColor(255, 255, 255, 200) : QColor(Qt::white);
+    // White on the grey card reads poorly; dark text keeps the offline card legible.
+    const QColor textColor = planner.colorState == PlannerColorState::gray ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
     p.setFont(kit.name);
     p.setPen(textColor);
     const QRect nameRect = r.adjusted(8, 6, -16, -r.height() / 2);
@@ -201,6 +302,8 @@ void PlannerCardsView::mousePressEvent(QMouseEvent* e) {
         return;
     _pressIndex = indexAt(e->position().toPoint());
     _longFired = false;
+    if (_pressIndex >= 0)
+        _current = _pressIndex;
     if (_pressIndex >= 0)
         _pressTimer->start();
 }
@@ -305,7 +408,7 @@ PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Pla
         if (_onTap)
             _onTap(p);
     });
-    connect(_cards, &PlannerCardsView::longPressed, this, &PlannerGrid::_toggleSubscribe);
+    connect(_cards, &PlannerCardsView::toggleSubscribeRequested, this, &PlannerGrid::_toggleSubscribe);
     listLay->addWidget(_cards);
 
     _empty = new QWidget(_listView);
@@ -342,6 +445,9 @@ void PlannerGrid::rebuild() {
     _refresh->setVisible(!_provider->isLoading());
     _refreshSpinner->setVisible(_provider->isLoading());
     QList<Planner> shown = _provider->filteredPlanners();
+    // In 我的收藏 a planner just unsubscribed leaves at once, not at the next refresh.
+    if (_provider->isMyFavorites())
+        shown.removeIf([](const Planner& p) { return !p.isSubscribed; });
     if (!_nameFilter.isEmpty())
         shown.removeIf([this](const Planner& p) { return !p.name.contains(_nameFilter, Qt::CaseInsensitive); });
     _cards->setPlanners(shown, _provider->isMyFavorites());

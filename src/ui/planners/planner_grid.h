@@ -34,11 +34,21 @@ public:
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
 
+    // The card the keyboard acts on (-1: none).
+    int currentIndex() const { return _current; }
+
 Q_SIGNALS:
     void tapped(const Planner& p);
     void longPressed(const Planner& p);
+    // Long press, the context menu and the space key all ask to flip the subscription.
+    void toggleSubscribeRequested(const Planner& p);
 
 protected:
+    bool event(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -61,6 +71,7 @@ private:
     QTimer* _pressTimer;
     int _pressIndex = -1;
     bool _longFired = false;
+    int _current = -1;
 };
 
 // The planner list of the planner page and the favourites page.
