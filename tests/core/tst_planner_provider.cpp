@@ -184,7 +184,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 10; ++i) {
-            f.provider._handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2));
+            f.provider._handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2 + i));
             QTest::qWait(15); // ten events within 150 ms
         }
         const qint64 lastEvent = t.elapsed();
@@ -193,6 +193,36 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() - lastEvent >= PlannerProvider::kNotifyDebounceMs - 20);
         QTest::qWait(300);
         QCOMPARE(changed.count(), 1);
+    }
+
+    void steadyStreamStillNotifies() {
+        Fixture f;
+        f.load();
+        QSignalSpy changed(&f.provider, &PlannerProvider::changed);
+        QElapsedTimer t;
+        t.start();
+        // An event every 100 ms for 2.5 s: the debounce alone would never fire.
+        for (int i = 0; t.elapsed() < 2500; ++i) {
+            f.provider._handleVerified(f.verified(1, u"inProgress"_qs, false, 2 + i));
+            QTest::qWait(100);
+        }
+        QVERIFY2(changed.count() >= 2, qPrintable(QString::number(changed.count())));
+        QVERIFY(changed.count() <= 3);
+    }
+
+    void repeatedVerifiedEventCountsOnce() {
+        Fixture f;
+        f.load();
+        const PlannerStats before = f.provider.planners().first().stats;
+        for (int i = 0; i < 3; ++i)
+            f.provider._handleVerified(f.verified(1, u"win"_qs, true, 2));
+        const PlannerStats after = f.provider.planners().first().stats;
+        QCOMPARE(after.totalHit, before.totalHit + 1);
+        QCOMPARE(after.currentStreak, before.currentStreak + 1);
+        QVERIFY(after.hitRate <= 1.0);
+        // A new state of the same emission is applied.
+        f.provider._handleVerified(f.verified(1, u"lose"_qs, false, 3));
+        QCOMPARE(f.provider.planners().first().stats.currentStreak, 1);
     }
 
     void subscribeUpdatesTheCopy() {

@@ -186,6 +186,14 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
     Planner* p = find(e.plannerId);
     if (!p || !p->latestEmission)
         return;
+    // The server may repeat an event (reconnects, several rooms); counted twice, the provisional
+    // figures would run ahead of the server's, past 100 %.
+    const QString key = QString::number(p->latestEmission->id) + QLatin1Char('|') + p->latestEmission->startIssue +
+                        QLatin1Char('|') + e.status + QLatin1Char('|') + QString::number(e.currentPeriodIndex) +
+                        QLatin1Char('|') + QString::number(e.winAtPeriod);
+    if (_lastVerified.value(e.plannerId) == key)
+        return;
+    _lastVerified.insert(e.plannerId, key);
     if (e.status == QLatin1String("inProgress"))
         p->colorState = e.currentPeriodIndex > 1 ? PlannerColorState::yellow : PlannerColorState::red;
     else
@@ -206,6 +214,12 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
 }
 
 void PlannerProvider::_scheduleNotify() {
-    _notifyPending = true;
-    _notifyTimer.start(); // restarts: one notification 200 ms after the last event
+    if (!_notifyPending) {
+        _notifyPending = true;
+        _pendingSince.start();
+    }
+    // One notification 200 ms after the last event, but a steady stream still repaints: the
+    // wait never grows past the maximum.
+    const qint64 left = kNotifyMaxWaitMs - _pendingSince.elapsed();
+    _notifyTimer.start(int(std::clamp<qint64>(left, 0, kNotifyDebounceMs)));
 }
