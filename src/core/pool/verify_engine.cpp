@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -52,9 +53,20 @@ bool parseCode(QStringView code, Digits& out) {
 }
 
 // The hit test on parsed digits. `key` is a scratch text reused between draws.
+// A drawn piece such as 12 is no digit: read as text it would match the pool entry "12".
+bool allDigits(const int* digits, qsizetype count) {
+    return std::all_of(digits, digits + count, [](int d) { return d >= 0 && d <= 9; });
+}
+
+bool excludedInMix(const Digits& picked) {
+    if (picked.size() == 2)
+        return picked[0] == picked[1];
+    return picked.size() == 3 && picked[0] == picked[1] && picked[1] == picked[2];
+}
+
 bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, const QSet<QString>& pool,
            VerifyMode mode, QString& key) {
-    if (positions.isEmpty() || pool.isEmpty())
+    if (positions.isEmpty() || pool.isEmpty() || !allDigits(digits, count))
         return false;
     Digits picked;
     for (int p : positions) {
@@ -63,19 +75,9 @@ bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, cons
         picked.append(digits[p]);
     }
     if (mode == VerifyMode::mix) {
-        if (picked.size() == 2 && picked[0] == picked[1])
-            return false;
-        if (picked.size() == 3 && picked[0] == picked[1] && picked[1] == picked[2])
+        if (excludedInMix(picked))
             return false;
         std::sort(picked.begin(), picked.end());
-    }
-    const bool singleDigits =
-        std::all_of(picked.begin(), picked.end(), [](int d) { return d >= 0 && d <= 9; });
-    if (!singleDigits) {
-        QString joined;
-        for (int d : picked)
-            joined += QString::number(d);
-        return pool.contains(joined);
     }
     // Writing into an unshared buffer of the right size allocates nothing.
     key.resize(picked.size());
@@ -122,7 +124,7 @@ VerifyResult VerifyEngine::run(const QList<DrawRecord>& draws, VerifyMode mode, 
     bool previousHit = false;
     qint64 runLength = 0;
     for (const DrawRecord& draw : draws) {
-        if (!parseCode(draw.code, digits) || digits.size() < 5)
+        if (!parseCode(draw.code, digits) || digits.size() < 5 || !allDigits(digits.constData(), digits.size()))
             continue;
         const bool hit = hitOf(digits.constData(), digits.size(), positions, pool, mode, key);
         r.periods.append(PeriodVerifyResult{draw.issue, hit});
@@ -141,4 +143,90 @@ VerifyResult VerifyEngine::run(const QList<DrawRecord>& draws, VerifyMode mode, 
     r.totalPeriods = r.hitPeriods + r.missPeriods;
     r.accuracy = r.totalPeriods < 1 ? 0.0 : double(r.hitPeriods) / double(r.totalPeriods);
     return r;
+}
+
+std::optional<double> RandomBaseline::deviations(double observed) const {
+    if (!(sigma > 1e-12))
+        return std::nullopt;
+    return (observed - accuracy) / sigma;
+}
+
+QString RandomBaseline::text(double observed) const {
+    QString s = QStringLiteral("随机基准 ") + QString::number(accuracy * 100.0, 'f', 2) + u'%';
+    if (const auto z = deviations(observed)) {
+        const QString size = QString::number(std::abs(*z), 'f', 1);
+        if (size == QLatin1String("0.0"))
+            s += QStringLiteral(" · 持平");
+        else
+            s += (*z > 0 ? QStringLiteral(" · 高出 ") : QStringLiteral(" · 低于 ")) + size + u'σ';
+    }
+    return s;
+}
+
+qint64 VerifyEngine::entrySpace(VerifyMode mode, int positionCount) {
+    if (positionCount < 1)
+        return 0;
+    qint64 direct = 1;
+    for (int i = 0; i < positionCount; ++i)
+        direct *= 10;
+    if (mode == VerifyMode::direct)
+        return direct;
+    // Multisets of N digits: C(N + 9, 9).
+    qint64 ascending = 1;
+    for (int i = 1; i <= 9; ++i)
+        ascending = ascending * (positionCount + i) / i;
+    return positionCount == 2 || positionCount == 3 ? ascending - 10 : ascending;
+}
+
+RandomBaseline VerifyEngine::randomBaseline(const QList<DrawRecord>& draws, VerifyMode mode, qint64 poolSize,
+                                            const QList<int>& positions) {
+    const int n = int(positions.size());
+    if (n < 1 || n > 5 || poolSize < 1)
+        return {};
+    // A draw's hit indicator over random pools: P(hit) = p for every eligible draw, and two
+    // draws on different entries both hit with q (drawing without replacement); draws on the
+    // same entry move together. Counting draws per entry gives the exact variance.
+    const qint64 space = entrySpace(mode, n);
+    const double m = double(std::min(poolSize, space));
+    const double p = m / double(space);
+    const double q = space > 1 ? m * (m - 1) / (double(space) * double(space - 1)) : p;
+
+    QList<qint32> perEntry(qsizetype(entrySpace(VerifyMode::direct, n)), 0);
+    Digits digits;
+    Digits picked;
+    qint64 counted = 0;
+    qint64 eligible = 0;
+    double sumSquares = 0; // Σ c² over entries
+    for (const DrawRecord& draw : draws) {
+        if (!parseCode(draw.code, digits) || digits.size() < 5 || !allDigits(digits.constData(), digits.size()))
+            continue;
+        ++counted;
+        picked.clear();
+        bool inRange = true;
+        for (int pos : positions) {
+            if (pos < 0 || pos >= digits.size()) {
+                inRange = false;
+                break;
+            }
+            picked.append(digits[pos]);
+        }
+        if (!inRange)
+            continue;
+        if (mode == VerifyMode::mix) {
+            if (excludedInMix(picked))
+                continue;
+            std::sort(picked.begin(), picked.end());
+        }
+        int index = 0;
+        for (int d : picked)
+            index = index * 10 + d;
+        sumSquares += 2.0 * perEntry[index] + 1.0;
+        ++perEntry[index];
+        ++eligible;
+    }
+    if (counted == 0)
+        return {};
+    const double c = double(eligible);
+    const double variance = p * (1 - p) * sumSquares + (q - p * p) * (c * c - sumSquares);
+    return {p * c / double(counted), std::sqrt(std::max(0.0, variance)) / double(counted)};
 }

@@ -36,6 +36,20 @@ struct VerifyResult {
     bool operator==(const VerifyResult&) const = default;
 };
 
+// What a pool of the same size, picked at random, scores on the same draws: the yardstick that
+// tells whether a pool beats chance.
+struct RandomBaseline {
+    double accuracy = 0.0; // expected accuracy over all random pools
+    double sigma = 0.0;    // standard deviation of that accuracy; 0 when it cannot vary
+
+    // How many sigmas `observed` lies above (positive) or below the baseline; absent when sigma is 0.
+    std::optional<double> deviations(double observed) const;
+    // "随机基准 12.50% · 高出 1.8σ"
+    QString text(double observed) const;
+
+    bool operator==(const RandomBaseline&) const = default;
+};
+
 // Tests a pool of numbers against a draw history. Pure and synchronous.
 class VerifyEngine {
 public:
@@ -43,6 +57,14 @@ public:
     // not give at least five integers take no part.
     static VerifyResult run(const QList<DrawRecord>& draws, VerifyMode mode, const QSet<QString>& pool,
                             const QList<int>& positions);
+
+    // A random pool holds `poolSize` distinct entries out of those that can hit at all: the 10^N
+    // numbers in direct mode; in mix mode the ascending ones, less the pair (two positions) and
+    // triple (three positions) that never hit. Exact over the draws the run would count.
+    static RandomBaseline randomBaseline(const QList<DrawRecord>& draws, VerifyMode mode, qint64 poolSize,
+                                         const QList<int>& positions);
+    // How many entries of `positionCount` digits can ever hit in `mode`.
+    static qint64 entrySpace(VerifyMode mode, int positionCount);
 
     // Split at "," when there is one, else at runs of white space; absent when a piece is not an integer.
     static std::optional<QList<int>> _parseDrawCode(const QString& code);
