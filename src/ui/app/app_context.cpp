@@ -21,6 +21,7 @@
 #include "platform/image_loader.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
+#include "pool/verify_service.h"
 
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
@@ -149,3 +150,9 @@ AiProvider* AppContext::ai() {
 }
 
 void AppContext::onAppResumed() { _ads->onAppResumed(); }
+
+VerifyService* AppContext::verifyService() {
+    if (!_verifyService)
+        _verifyService = new VerifyService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _verifyService;
+}
