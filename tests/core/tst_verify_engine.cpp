@@ -165,6 +165,61 @@ private Q_SLOTS:
             pieces << QString::number(d);
         const VerifyResult r = VerifyEngine::run(history({pieces.join(u',')}), mode, pool, positions);
         QCOMPARE(r.hitPeriods, hit ? 1 : 0);
+        // So does the digit pool, fed the entries that spell as many digits as there are positions.
+        DigitPool flags(int(positions.size()));
+        for (const QString& e : pool)
+            if (e.size() == positions.size())
+                QVERIFY(flags.add(e) || positions.isEmpty());
+        QCOMPARE(VerifyEngine::run(history({pieces.join(u',')}), mode, flags, positions), r);
+    }
+
+    void digitPoolEntries() {
+        DigitPool pool(3);
+        QVERIFY(pool.add(u"123"_qs));
+        QVERIFY(pool.add(u"7"_qs)); // 007
+        QVERIFY(pool.add(u"007"_qs));
+        QVERIFY(!pool.add(u"1234"_qs));
+        QVERIFY(!pool.add(u"-12"_qs));
+        QVERIFY(!pool.add(u"１２"_qs)); // full-width digits
+        QVERIFY(!pool.add(QString()));
+        QCOMPARE(pool.size(), 2);
+        QVERIFY(pool.containsValue(7) && pool.containsValue(123) && !pool.containsValue(12));
+        QVERIFY(!DigitPool(0).add(u"1"_qs));
+        QVERIFY(!DigitPool(6).add(u"1"_qs));
+    }
+
+    // Both pool forms over a history of every kind of draw, in both modes.
+    void digitPoolRunsLikeTheTextPool_data() {
+        QTest::addColumn<VerifyMode>("mode");
+        QTest::addColumn<Positions>("positions");
+        QTest::newRow("direct 十个") << VerifyMode::direct << Positions{3, 4};
+        QTest::newRow("mix 百十个") << VerifyMode::mix << Positions{2, 3, 4};
+        QTest::newRow("mix 前二") << VerifyMode::mix << Positions{0, 1};
+        QTest::newRow("direct all five") << VerifyMode::direct << Positions{0, 1, 2, 3, 4};
+    }
+    void digitPoolRunsLikeTheTextPool() {
+        QFETCH(VerifyMode, mode);
+        QFETCH(Positions, positions);
+        QStringList codes;
+        for (int i = 0; i < 400; ++i) {
+            const int v = (i * 7919 + 13) % 100000;
+            codes << QStringLiteral("%1,%2,%3,%4,%5").arg(v / 10000).arg(v / 1000 % 10).arg(v / 100 % 10).arg(v / 10 % 10).arg(v % 10);
+        }
+        codes << u"1,2,3,4"_qs << u"1,2,x,4,5"_qs << u"1,2,3,4,10"_qs << u"1 2 3 4 5"_qs;
+        const int n = int(positions.size());
+        Pool text;
+        DigitPool digits(n);
+        // A third of all numbers, spread over the space.
+        const int space = int(VerifyEngine::entrySpace(VerifyMode::direct, n));
+        for (int i = 0; i < space; i += 3) {
+            const QString e = QStringLiteral("%1").arg((i * 37) % space, n, 10, QLatin1Char('0'));
+            text << e;
+            digits.add(e);
+        }
+        QCOMPARE(digits.size(), text.size());
+        const VerifyResult r = VerifyEngine::run(history(codes), mode, text, positions);
+        QVERIFY(r.hitPeriods > 0 && r.missPeriods > 0);
+        QCOMPARE(VerifyEngine::run(history(codes), mode, digits, positions), r);
     }
 
     // Positions {个}, pool {"1"}: a code ending in 1 hits, in 0 misses.

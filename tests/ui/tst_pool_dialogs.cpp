@@ -460,6 +460,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY2(clippedButtons(split).isEmpty(), qPrintable(clippedButtons(split).join(u", "_qs)));
         shot(split, u"pool-split-"_qs + QString::number(width));
+        QCOMPARE(split->width(), width - 32);
         split->reject();
         QTRY_VERIFY(!f.window.findChild<GoldenSplitDialog*>());
 
@@ -474,11 +475,22 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
         shot(verify, u"pool-verify-"_qs + QString::number(width));
+        // The dialog keeps its insets: nothing inside forces it wider than the window allows.
+        QCOMPARE(verify->width(), width < 700 ? width - 16 : qMin(1100, width - 80));
+        child<QPushButton>(verify, u"fetchByDate"_qs)->click();
+        QTest::qWait(20);
+        QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
+        shot(verify, u"pool-verify-date-"_qs + QString::number(width));
+        QCOMPARE(verify->width(), width < 700 ? width - 16 : qMin(1100, width - 80));
         if (auto* tabs = verify->findChild<QTabWidget*>(u"verifyTabs"_qs)) {
             tabs->setCurrentIndex(0);
             QTest::qWait(20);
             shot(verify, u"pool-verify-list-"_qs + QString::number(width));
         }
+        verify->_showHelp();
+        QWidget* help = nullptr;
+        QTRY_VERIFY((help = verify->findChild<PoolTextDialog*>(u"dadiVerifyHelp"_qs)) && help->isVisible());
+        shot(help, u"pool-verify-help-"_qs + QString::number(width));
     }
 };
 

@@ -217,13 +217,22 @@ std::optional<QString> DadiVerifyModel::_runVerify() {
     const int n = checkedCount();
     if (n == 0)
         return u"至少勾选一个位置"_s;
-    const QStringList numbers = _parseNumberPool();
-    if (numbers.isEmpty())
+    // Straight from the text into flags: the parsed list of a 100000-number pool, and a set of
+    // texts built from it, would cost more than the whole run.
+    DigitPool pool(n);
+    qsizetype entries = 0;
+    bool tooLong = false;
+    forEachPiece(_numbersText, [&](QStringView piece) {
+        if (!isAsciiDigits(piece))
+            return;
+        ++entries;
+        tooLong = tooLong || !pool.add(piece);
+    });
+    if (entries == 0)
         return u"请在「我的号码」框里粘贴大底"_s;
-    if (std::any_of(numbers.cbegin(), numbers.cend(), [n](const QString& s) { return s.size() != n; }))
+    if (tooLong)
         return u"号码位数应为 "_s + QString::number(n) + u" 位（与勾选位置数一致），请检查"_s;
 
-    const QSet<QString> pool(numbers.cbegin(), numbers.cend());
     const QList<int> positions = checkedPositions();
     _result = VerifyEngine::run(_history, _effectiveMode(), pool, positions);
     _baseline = VerifyEngine::randomBaseline(_history, _effectiveMode(), pool.size(), positions);

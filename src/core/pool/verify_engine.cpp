@@ -52,7 +52,6 @@ bool parseCode(QStringView code, Digits& out) {
     return true;
 }
 
-// The hit test on parsed digits. `key` is a scratch text reused between draws.
 // A drawn piece such as 12 is no digit: read as text it would match the pool entry "12".
 bool allDigits(const int* digits, qsizetype count) {
     return std::all_of(digits, digits + count, [](int d) { return d >= 0 && d <= 9; });
@@ -64,11 +63,12 @@ bool excludedInMix(const Digits& picked) {
     return picked.size() == 3 && picked[0] == picked[1] && picked[1] == picked[2];
 }
 
-bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, const QSet<QString>& pool,
-           VerifyMode mode, QString& key) {
-    if (positions.isEmpty() || pool.isEmpty() || !allDigits(digits, count))
+// The digits a pool entry must spell for this draw to hit, ascending in mix mode; false when
+// the draw cannot hit whatever the pool holds.
+bool pickKey(const int* digits, qsizetype count, const QList<int>& positions, VerifyMode mode, Digits& picked) {
+    if (positions.isEmpty() || !allDigits(digits, count))
         return false;
-    Digits picked;
+    picked.clear();
     for (int p : positions) {
         if (p < 0 || p >= count)
             return false;
@@ -79,12 +79,66 @@ bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, cons
             return false;
         std::sort(picked.begin(), picked.end());
     }
+    return true;
+}
+
+int valueOf(const Digits& picked) {
+    int v = 0;
+    for (int d : picked)
+        v = v * 10 + d;
+    return v;
+}
+
+// `key` is a scratch text reused between draws.
+bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, const QSet<QString>& pool,
+           VerifyMode mode, QString& key) {
+    Digits picked;
+    if (pool.isEmpty() || !pickKey(digits, count, positions, mode, picked))
+        return false;
     // Writing into an unshared buffer of the right size allocates nothing.
     key.resize(picked.size());
     QChar* out = key.data();
     for (qsizetype i = 0; i < picked.size(); ++i)
         out[i] = QChar(u'0' + picked[i]);
     return pool.contains(key);
+}
+
+bool hitOf(const int* digits, qsizetype count, const QList<int>& positions, const DigitPool& pool,
+           VerifyMode mode) {
+    Digits picked;
+    if (pool.size() == 0 || positions.size() != pool.digits() || !pickKey(digits, count, positions, mode, picked))
+        return false;
+    return pool.containsValue(valueOf(picked));
+}
+
+// The walk shared by both pool forms: skips, streaks and the omission.
+template <typename Hit>
+VerifyResult walk(const QList<DrawRecord>& draws, Hit hitTest) {
+    VerifyResult r;
+    r.periods.reserve(draws.size());
+    Digits digits;
+    bool previousHit = false;
+    qint64 runLength = 0;
+    for (const DrawRecord& draw : draws) {
+        if (!parseCode(draw.code, digits) || digits.size() < 5 || !allDigits(digits.constData(), digits.size()))
+            continue;
+        const bool hit = hitTest(digits);
+        r.periods.append(PeriodVerifyResult{draw.issue, hit});
+        runLength = hit == previousHit ? runLength + 1 : 1;
+        if (hit) {
+            r.maxHitStreak = std::max(r.maxHitStreak, runLength);
+            ++r.hitPeriods;
+        } else {
+            r.maxMissStreak = std::max(r.maxMissStreak, runLength);
+            ++r.missPeriods;
+        }
+        previousHit = hit;
+    }
+    for (auto it = r.periods.crbegin(); it != r.periods.crend() && !it->hit; ++it)
+        ++r.currentOmission;
+    r.totalPeriods = r.hitPeriods + r.missPeriods;
+    r.accuracy = r.totalPeriods < 1 ? 0.0 : double(r.hitPeriods) / double(r.totalPeriods);
+    return r;
 }
 
 } // namespace
@@ -117,32 +171,34 @@ bool VerifyEngine::_checkHit(const QList<int>& digits, const QList<int>& positio
 
 VerifyResult VerifyEngine::run(const QList<DrawRecord>& draws, VerifyMode mode, const QSet<QString>& pool,
                                const QList<int>& positions) {
-    VerifyResult r;
-    r.periods.reserve(draws.size());
     QString key;
-    Digits digits;
-    bool previousHit = false;
-    qint64 runLength = 0;
-    for (const DrawRecord& draw : draws) {
-        if (!parseCode(draw.code, digits) || digits.size() < 5 || !allDigits(digits.constData(), digits.size()))
-            continue;
-        const bool hit = hitOf(digits.constData(), digits.size(), positions, pool, mode, key);
-        r.periods.append(PeriodVerifyResult{draw.issue, hit});
-        runLength = hit == previousHit ? runLength + 1 : 1;
-        if (hit) {
-            r.maxHitStreak = std::max(r.maxHitStreak, runLength);
-            ++r.hitPeriods;
-        } else {
-            r.maxMissStreak = std::max(r.maxMissStreak, runLength);
-            ++r.missPeriods;
-        }
-        previousHit = hit;
+    return walk(draws, [&](const Digits& d) { return hitOf(d.constData(), d.size(), positions, pool, mode, key); });
+}
+
+VerifyResult VerifyEngine::run(const QList<DrawRecord>& draws, VerifyMode mode, const DigitPool& pool,
+                               const QList<int>& positions) {
+    return walk(draws, [&](const Digits& d) { return hitOf(d.constData(), d.size(), positions, pool, mode); });
+}
+
+DigitPool::DigitPool(int digits) : _digits(digits) {
+    if (digits >= 1 && digits <= kMaxDigits)
+        _flags.resize(qsizetype(VerifyEngine::entrySpace(VerifyMode::direct, digits)), false);
+}
+
+bool DigitPool::add(QStringView number) {
+    if (_flags.isEmpty() || number.isEmpty() || number.size() > _digits)
+        return false;
+    int v = 0;
+    for (QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
     }
-    for (auto it = r.periods.crbegin(); it != r.periods.crend() && !it->hit; ++it)
-        ++r.currentOmission;
-    r.totalPeriods = r.hitPeriods + r.missPeriods;
-    r.accuracy = r.totalPeriods < 1 ? 0.0 : double(r.hitPeriods) / double(r.totalPeriods);
-    return r;
+    if (!_flags[v]) {
+        _flags[v] = true;
+        ++_size;
+    }
+    return true;
 }
 
 std::optional<double> RandomBaseline::deviations(double observed) const {
@@ -201,25 +257,9 @@ RandomBaseline VerifyEngine::randomBaseline(const QList<DrawRecord>& draws, Veri
         if (!parseCode(draw.code, digits) || digits.size() < 5 || !allDigits(digits.constData(), digits.size()))
             continue;
         ++counted;
-        picked.clear();
-        bool inRange = true;
-        for (int pos : positions) {
-            if (pos < 0 || pos >= digits.size()) {
-                inRange = false;
-                break;
-            }
-            picked.append(digits[pos]);
-        }
-        if (!inRange)
+        if (!pickKey(digits.constData(), digits.size(), positions, mode, picked))
             continue;
-        if (mode == VerifyMode::mix) {
-            if (excludedInMix(picked))
-                continue;
-            std::sort(picked.begin(), picked.end());
-        }
-        int index = 0;
-        for (int d : picked)
-            index = index * 10 + d;
+        const int index = valueOf(picked);
         sumSquares += 2.0 * perEntry[index] + 1.0;
         ++perEntry[index];
         ++eligible;

@@ -50,12 +50,34 @@ struct RandomBaseline {
     bool operator==(const RandomBaseline&) const = default;
 };
 
+// A pool of numbers of one digit count held as one flag per number: no text per entry, so a
+// pool of 100000 builds and tests within a frame. Hits exactly where the text pool does.
+class DigitPool {
+public:
+    static constexpr int kMaxDigits = 5;
+
+    explicit DigitPool(int digits);
+    int digits() const { return _digits; }
+    // A number of at most `digits` ASCII digits, read left-padded with zeros; false for anything else.
+    bool add(QStringView number);
+    bool containsValue(int value) const { return value >= 0 && value < _flags.size() && _flags[value]; }
+    qsizetype size() const { return _size; } // distinct numbers
+
+private:
+    int _digits;
+    QList<bool> _flags;
+    qsizetype _size = 0;
+};
+
 // Tests a pool of numbers against a draw history. Pure and synchronous.
 class VerifyEngine {
 public:
     // `draws` oldest first; `positions` ascending indices 0 (万) … 4 (个). Draws whose code does
     // not give at least five integers take no part.
     static VerifyResult run(const QList<DrawRecord>& draws, VerifyMode mode, const QSet<QString>& pool,
+                            const QList<int>& positions);
+    // The same over a digit pool; a pool whose digit count differs from the positions never hits.
+    static VerifyResult run(const QList<DrawRecord>& draws, VerifyMode mode, const DigitPool& pool,
                             const QList<int>& positions);
 
     // A random pool holds `poolSize` distinct entries out of those that can hit at all: the 10^N

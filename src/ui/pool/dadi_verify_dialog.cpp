@@ -511,15 +511,18 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     hbox(bottom)->addWidget(run);
     hbox(bottom)->addWidget(copy);
     hbox(bottom)->addWidget(clear);
-    hbox(bottom)->addStretch(1);
+    if (_narrow)
+        hbox(bottom)->addStretch(1);
     _status = PoolUi::label(QString(), Theme::textSecondary, 12, false, w);
     _status->setObjectName(u"verifyStatus"_s);
-    _status->setWordWrap(true);
+    _status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _status->setWordWrap(true); // else its one line would set the dialog's minimum width
+    // Two issue numbers rarely fit beside the buttons of a narrow window.
     if (_narrow) {
         lay->addWidget(bottom);
         lay->addWidget(_status);
     } else {
-        hbox(bottom)->addWidget(_status, 0);
+        hbox(bottom)->addWidget(_status, 1);
         lay->addWidget(bottom);
     }
     return w;

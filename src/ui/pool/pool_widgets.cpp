@@ -95,6 +95,8 @@ PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool m
     _text->setPlainText(text);
     _text->setAccessibleName(title);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    _text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap
     if (monospace)
         _text->setFont(PoolUi::monospace());
     _text->setFrameShape(QFrame::NoFrame);
