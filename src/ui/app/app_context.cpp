@@ -23,6 +23,7 @@
 #include "platform/image_loader.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
+#include "pool/verify_service.h"
 
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
@@ -154,3 +155,9 @@ AiProvider* AppContext::ai() {
 }
 
 void AppContext::onAppResumed() { _ads->onAppResumed(); }
+
+VerifyService* AppContext::verifyService() {
+    if (!_verifyService)
+        _verifyService = new VerifyService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _verifyService;
+}

@@ -3,6 +3,7 @@
 #include "ads/ad_admin_features.h"
 #include "calc/calc_features.h"
 #include "plans/plan_features.h"
+#include "pool/pool_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -12,4 +13,5 @@ void registerFeatures() {
     registerPlanFeatures();
     registerAdAdminFeatures();
     registerCalcFeatures();
+    registerPoolFeatures();
 }
