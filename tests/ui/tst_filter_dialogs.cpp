@@ -8,10 +8,8 @@
 #include "filters/filter_result_view.h"
 #include "filters/number_filter.h"
 #include "home/home_page.h"
-#include "memory_secret_store.h"
+#include "logged_in_app.h"
 #include "platform/clipboard.h"
-#include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -36,10 +34,7 @@ namespace {
 const QString kTools = u"工具"_s;
 
 // A logged-in main screen built the way the program builds it, tool routes included.
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
+struct Fixture : LoggedInApp {
     QWidget window;
     HomePage* home = nullptr;
 
@@ -48,18 +43,7 @@ struct Fixture {
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_s, u"t"_s);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_s, u"{\"id\":1,\"username\":\"amy\"}"_s);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start(u"{\"id\":1,\"username\":\"amy\"}"_s);
         home = new HomePage(ctx.get(), &window);
         auto* lay = new QVBoxLayout(&window);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -326,6 +310,7 @@ private Q_SLOTS:
         QVERIFY(d->state().isGenerating());
         QVERIFY(child<Spinner>(d, u"spinner"_s)->isVisible());
         QCOMPARE(child<QLabel>(d, u"resultStatus"_s)->text(), u"正在生成..."_s);
+        shot(d, u"filters-5-waiting"_s);
         for (const QString& b : {u"generateButton"_s, u"inverseButton"_s, u"groupButton"_s})
             QVERIFY2(!child<QPushButton>(d, b)->isEnabled(), qPrintable(b));
         QVERIFY(child<QPushButton>(d, u"resetButton"_s)->isEnabled());
@@ -344,7 +329,9 @@ private Q_SLOTS:
         QVERIFY(!child<Spinner>(d, u"spinner"_s)->isVisible());
         QVERIFY(child<QPushButton>(d, u"generateButton"_s)->isEnabled());
         QVERIFY(child<FilterResultView>(d, u"resultView"_s)->isVisible());
-        QVERIFY(child<FilterResultView>(d, u"resultView"_s)->document()->blockCount() > 1);
+        // The list is split into paragraphs of many numbers: neither one huge paragraph nor one per line.
+        const int blocks = child<FilterResultView>(d, u"resultView"_s)->document()->blockCount();
+        QVERIFY2(blocks > 1 && blocks <= 100000 / 100, qPrintable(QString::number(blocks)));
     }
 
     void resetDuringFiveStarWalk() {
@@ -389,6 +376,8 @@ private Q_SLOTS:
         child<QPushButton>(p, u"presetSave"_s)->click();
         auto* list = child<QListWidget>(p, u"presetList"_s);
         QCOMPARE(list->count(), 1);
+        QTest::qWait(20);
+        shot(p, u"filters-presets"_s);
         // A second save under the same name asks first.
         child<QPushButton>(p, u"presetSave"_s)->click();
         QCOMPARE(child<QPushButton>(p, u"presetSave"_s)->text(), u"确认覆盖"_s);

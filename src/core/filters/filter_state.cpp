@@ -19,29 +19,25 @@ void FilterState::applyAction(FilterAction action) {
     }
 }
 
-bool FilterState::generate() {
+bool FilterState::actAtOnce(FilterAction action) {
     if (_generating)
         return false;
-    _results = NumberFilter::generate(_criteria);
+    if (action == FilterAction::Generate || _results.isEmpty())
+        _results = NumberFilter::generate(_criteria);
+    applyAction(action);
     return true;
+}
+
+bool FilterState::generate() {
+    return actAtOnce(FilterAction::Generate);
 }
 
 bool FilterState::generateInverse() {
-    if (_generating)
-        return false;
-    if (_results.isEmpty())
-        generate();
-    applyAction(FilterAction::Inverse);
-    return true;
+    return actAtOnce(FilterAction::Inverse);
 }
 
 bool FilterState::convertToHunxuan() {
-    if (_generating)
-        return false;
-    if (_results.isEmpty())
-        generate();
-    applyAction(FilterAction::Group);
-    return true;
+    return actAtOnce(FilterAction::Group);
 }
 
 void FilterState::resetAll() {

@@ -61,6 +61,7 @@ public:
     QString resultText() const;
 
 private:
+    bool actAtOnce(FilterAction action);
     void applyAction(FilterAction action);
 
     FilterCriteria _criteria;

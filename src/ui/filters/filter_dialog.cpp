@@ -184,12 +184,14 @@ SectionFrame* FilterDialog::buildSection(const FilterSectionInfo& info, QWidget*
     }
     // A section of one set carries 全 / 清 in its title strip; the 定位排除 rows carry their own.
     for (const FilterOptionRow& row : info.rows)
-        frame->contentLayout()->addWidget(buildOptionRow(row, frame, info.rows.size() == 1 ? strip : nullptr));
+        frame->contentLayout()->addWidget(
+            buildOptionRow(row, info.title, frame, info.rows.size() == 1 ? strip : nullptr));
     frame->contentLayout()->setSpacing(6);
     return frame;
 }
 
-QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, QWidget* parent, QHBoxLayout* buttonsAt) {
+QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle, QWidget* parent,
+                                      QHBoxLayout* buttonsAt) {
     auto* w = new QWidget(parent);
     auto* rowLay = new QHBoxLayout(w);
     rowLay->setContentsMargins(0, 0, 0, 0);
@@ -221,9 +223,9 @@ QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, QWidget* paren
         box->setFixedWidth(widest);
     rowLay->addWidget(boxes, 1);
 
-    const QString name = row.label.isEmpty() ? QString() : row.label.chopped(1);
-    auto* all = miniButton(u"全"_s, u"checkAll:"_s + key, name + u"全选"_s, w);
-    auto* none = miniButton(u"清"_s, u"clearAll:"_s + key, name + u"清空"_s, w);
+    const QString name = row.label.isEmpty() ? sectionTitle : row.label.chopped(1);
+    auto* all = miniButton(u"全"_s, u"checkAll:"_s + key, name + u" 全选"_s, w);
+    auto* none = miniButton(u"清"_s, u"clearAll:"_s + key, name + u" 清空"_s, w);
     const FilterOptionSet set = row.set;
     connect(all, &QPushButton::clicked, this, [this, set] {
         _state.criteria().checkAll(set);

@@ -64,7 +64,8 @@ private:
 
     QWidget* buildTitleBar();
     SectionFrame* buildSection(const FilterSectionInfo& info, QWidget* parent);
-    QWidget* buildOptionRow(const FilterOptionRow& row, QWidget* parent, QHBoxLayout* buttonsAt);
+    QWidget* buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle, QWidget* parent,
+                            QHBoxLayout* buttonsAt);
     QWidget* buildCodeFields(const FilterSectionInfo& info, QWidget* parent);
     QWidget* buildResultBox(QWidget* parent);
     QWidget* buildActionRow();

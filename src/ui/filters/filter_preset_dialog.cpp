@@ -60,6 +60,9 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
     _list = new QListWidget(this);
     _list->setObjectName(QStringLiteral("presetList"));
     _list->setAccessibleName(QStringLiteral("已保存的方案"));
+    _list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; border-radius: 6px; }"
+                                        " QListWidget::item { padding: 6px 8px; }")
+                             .arg(Theme::border.name()));
     _empty = new QLabel(QStringLiteral("还没有保存的方案"), this);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));

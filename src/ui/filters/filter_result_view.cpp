@@ -8,7 +8,8 @@ FilterResultView::FilterResultView(QWidget* parent) : QPlainTextEdit(parent) {
     setAccessibleName(QStringLiteral("号码生成区"));
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // a fixed width, so lines never reflow
     setUndoRedoEnabled(false);
@@ -31,7 +32,8 @@ int FilterResultView::fittingPerLine() const {
 }
 
 void FilterResultView::fill() {
-    setPlainText(_result.joinedLines(_perLine));
+    constexpr int kPerBlock = 120;
+    setPlainText(_result.joinedLines(_perLine * ((kPerBlock + _perLine - 1) / _perLine)));
 }
 
 void FilterResultView::resizeEvent(QResizeEvent* e) {

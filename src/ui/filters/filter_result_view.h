@@ -4,8 +4,9 @@
 #include <QPlainTextEdit>
 
 // The numbers of the result box: read-only, monospace, selectable. A full five-star list is
-// 100000 numbers, so they are laid out as short lines that fill the width; the view then lays
-// out only what it shows.
+// 100000 numbers: as one paragraph it takes a second to lay out, as one paragraph per line
+// almost as long to build. Paragraphs of about 120 numbers, a whole number of lines each, take
+// milliseconds, and the view lays out only the paragraphs it shows.
 class FilterResultView : public QPlainTextEdit {
     Q_OBJECT
 public:
