@@ -35,22 +35,13 @@ const QString kTools = u"工具"_s;
 
 // A logged-in main screen built the way the program builds it, tool routes included.
 struct Fixture : LoggedInApp {
-    QWidget window;
-    HomePage* home = nullptr;
-
     explicit Fixture(int width = 1280, int height = 860) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         start(u"{\"id\":1,\"username\":\"amy\"}"_s);
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showHome(width, height);
     }
 
     FilterDialog* open(const QString& item) {
@@ -405,6 +396,24 @@ private Q_SLOTS:
         expected.setLabelChecked(FilterOptionSet::Types, u"豹子"_s, false);
         expected.setCodeText(FilterCodeField::MustTwo, u"12"_s);
         QCOMPARE(d->state().results(), NumberFilter::generate(expected));
+
+        // Rename the selected preset to the typed name; deleting asks for a second press.
+        child<QAbstractButton>(d, u"presetsButton"_s)->click();
+        QTRY_VERIFY((p = d->findChild<FilterPresetDialog*>()) && p->isVisible());
+        list = child<QListWidget>(p, u"presetList"_s);
+        list->setCurrentRow(0);
+        QLineEdit* name = child<QLineEdit>(p, u"presetName"_s);
+        QCOMPARE(name->text(), u"和值13"_s);
+        name->setText(u"新名"_s);
+        child<QPushButton>(p, u"presetRename"_s)->click();
+        QCOMPARE(list->item(0)->text(), u"新名"_s);
+        QCOMPARE(FilterPresets(f.ctx->preferences(), 3).names(), QStringList{u"新名"_s});
+        child<QPushButton>(p, u"presetDelete"_s)->click();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(child<QPushButton>(p, u"presetDelete"_s)->text(), u"确认删除"_s);
+        child<QPushButton>(p, u"presetDelete"_s)->click();
+        QCOMPARE(list->count(), 0);
+        QVERIFY(FilterPresets(f.ctx->preferences(), 3).names().isEmpty());
     }
 };
 

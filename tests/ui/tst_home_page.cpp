@@ -28,9 +28,6 @@ const QByteArray kMeta = R"({"ok":true,"data":[
  {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})";
 
 struct Fixture : LoggedInApp {
-    QWidget window;
-    HomePage* home = nullptr;
-
     explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
@@ -39,13 +36,7 @@ struct Fixture : LoggedInApp {
         start(userJson);
     }
     void show(int width, int height = 800) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showHome(width, height);
         QTest::qWait(50);
     }
     void catalogue() { QTRY_VERIFY(ctx->api()->catalogue().isLoaded()); }
