@@ -195,6 +195,12 @@ private Q_SLOTS:
         QCOMPARE(copied, d->state().results().joined());
         QVERIFY(Snackbar::current(d));
         QCOMPARE(Snackbar::current(d)->text(), u"已复制 "_s + QString::number(space - group) + u" 注（直选）"_s);
+        // Selecting the whole box by hand copies the same list, not its screen lines.
+        Clipboard::setText(QString());
+        auto* view = child<FilterResultView>(d, u"resultView"_s);
+        view->selectAll();
+        view->copy();
+        QCOMPARE(Clipboard::text(), copied);
 
         press(d, u"resetButton"_s);
         QCOMPARE(countOf(d), u"0 注"_s);

@@ -1,7 +1,7 @@
 #include "filters/filter_result_view.h"
 
 #include <QFontDatabase>
-#include <QScrollBar>
+#include <QMimeData>
 
 FilterResultView::FilterResultView(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("resultView"));
@@ -43,4 +43,13 @@ void FilterResultView::resizeEvent(QResizeEvent* e) {
         _perLine = perLine;
         fill();
     }
+}
+
+QMimeData* FilterResultView::createMimeDataFromSelection() const {
+    QString text = textCursor().selectedText(); // paragraphs end in U+2029 here
+    text.replace(QChar::ParagraphSeparator, u' ');
+    text.replace(QChar::LineSeparator, u' ');
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }

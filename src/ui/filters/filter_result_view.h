@@ -17,6 +17,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Line breaks are only for the screen: a copied selection is separated by spaces like the list.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     int fittingPerLine() const;
