@@ -74,7 +74,8 @@ private Q_SLOTS:
         QCOMPARE(presets.rename(u"丙"_s, u"丁"_s), u"方案不存在"_s);
         QVERIFY(presets.rename(u"甲"_s, u"丙"_s).isEmpty());
         QCOMPARE(presets.names(), (QStringList{u"丙"_s, u"乙"_s}));
-        QCOMPARE(presets.load(u"丙"_s)->criteria.checkedLabels(FilterOptionSet::KillSums), QStringList{u"7"_s});
+        QCOMPARE(presets.load(u"丙"_s)->criteria.checkedLabels(FilterOptionSet::KillSums),
+                 QStringList{u"7"_s});
 
         // Saving under a taken name replaces that preset in its place.
         QVERIFY(presets.save(u"乙"_s, a).isEmpty());
@@ -112,8 +113,9 @@ private Q_SLOTS:
 
         QCOMPARE(loaded->dropped, (QStringList{u"和值 99"_s, u"大中小 大大"_s, u"定位排除第 4 行"_s,
                                                u"未知选项 colorKill"_s, u"杀四码"_s, u"未知选项 hotCold"_s}));
-        QCOMPARE(FilterPresets::loadNotice(u"旧"_s, loaded->dropped),
-                 u"已载入方案「旧」，已忽略：和值 99、大中小 大大、定位排除第 4 行、未知选项 colorKill、杀四码 等 6 项"_s);
+        QCOMPARE(
+            FilterPresets::loadNotice(u"旧"_s, loaded->dropped),
+            u"已载入方案「旧」，已忽略：和值 99、大中小 大大、定位排除第 4 行、未知选项 colorKill、杀四码 等 6 项"_s);
         QCOMPARE(FilterPresets::loadNotice(u"新"_s, {}), u"已载入方案「新」"_s);
     }
 

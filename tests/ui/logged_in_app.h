@@ -29,8 +29,8 @@ struct LoggedInApp {
         auto prefs = dir.makePreferences();
         prefs->setString(QStringLiteral("auth_user_json"), userJson);
         prefsPtr = prefs.get();
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
+        ctx = std::make_unique<AppContext>(
+            s, AppContext::Stores{std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
         bool ready = false;
         ctx->start([&] { ready = true; });
         QVERIFY(QTest::qWaitFor([&] { return ready; }));

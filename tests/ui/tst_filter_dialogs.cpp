@@ -60,7 +60,9 @@ template <typename T> T* child(QWidget* w, const QString& name) {
     return c;
 }
 
-QString countOf(FilterDialog* d) { return child<QLabel>(d, u"resultCount"_s)->text(); }
+QString countOf(FilterDialog* d) {
+    return child<QLabel>(d, u"resultCount"_s)->text();
+}
 
 void press(FilterDialog* d, const QString& button) {
     QPushButton* b = child<QPushButton>(d, button);
@@ -131,13 +133,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("counts"); // 胆码 7, 十/百/千/万 7 killed, 杀两码 77 (-1: none)
         QTest::addColumn<int>("group");
         QTest::newRow("二星") << u"时时彩二星缩水"_s << u"ErxingSuoshuiDialog"_s << u"二星缩水工具"_s
-                            << QList<int>{19, 9, -1} << 9;
+                              << QList<int>{19, 9, -1} << 9;
         QTest::newRow("三星") << u"时时彩三星缩水"_s << u"SanxingSuoshuiDialog"_s << u"三星缩水工具"_s
-                            << QList<int>{271, 171, 162} << 45;
+                              << QList<int>{271, 171, 162} << 45;
         QTest::newRow("四星") << u"时时彩四星缩水"_s << u"SixingSuoshuiDialog"_s << u"四星缩水工具"_s
-                            << QList<int>{3439, 2439, 2187} << 165;
+                              << QList<int>{3439, 2439, 2187} << 165;
         QTest::newRow("五星") << u"时时彩五星缩水"_s << u"WuxingSuoshuiDialog"_s << u"五星缩水工具"_s
-                            << QList<int>{40951, 30951, 26244} << 495;
+                              << QList<int>{40951, 30951, 26244} << 495;
     }
     void toolItemOpensWorkingDialog() {
         QFETCH(QString, item);
@@ -194,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(copied.split(u' ').size(), space - group);
         QCOMPARE(copied, d->state().results().joined());
         QVERIFY(Snackbar::current(d));
-        QCOMPARE(Snackbar::current(d)->text(), u"已复制 "_s + QString::number(space - group) + u" 注（直选）"_s);
+        QCOMPARE(Snackbar::current(d)->text(),
+                 u"已复制 "_s + QString::number(space - group) + u" 注（直选）"_s);
         // Selecting the whole box by hand copies the same list, not its screen lines.
         Clipboard::setText(QString());
         auto* view = child<FilterResultView>(d, u"resultView"_s);

@@ -263,6 +263,7 @@ void FilterPresets::write() {
     for (const Item& i : _items)
         list.append(QJsonObject{{u"name"_s, i.name}, {u"criteria"_s, i.criteria}});
     const QJsonObject root{{u"version"_s, kFormatVersion}, {u"presets"_s, list}};
-    _prefs.setString(storageKey(_size), QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    _prefs.setString(storageKey(_size),
+                     QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
     _prefs.sync();
 }

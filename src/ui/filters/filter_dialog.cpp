@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kInset = 8;   // the dialog fills its window less this on each side
+constexpr int kInset = 8; // the dialog fills its window less this on each side
 constexpr int kBorder = 1;
 
 QPushButton* actionButton(const QString& text, const QString& name, const char* role, QWidget* parent) {
@@ -45,7 +45,8 @@ QPushButton* actionButton(const QString& text, const QString& name, const char* 
     return b;
 }
 
-QPushButton* miniButton(const QString& text, const QString& name, const QString& accessible, QWidget* parent) {
+QPushButton* miniButton(const QString& text, const QString& name, const QString& accessible,
+                        QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAccessibleName(accessible);
@@ -78,7 +79,7 @@ QPushButton[role="mini"]:hover { background: %5; }
 QPushButton[role="secondary"]:disabled, QPushButton[role="primary"]:disabled { color: %6; }
 QCheckBox { spacing: 4px; }
 )"_s.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::accent.name(), Theme::red100.name(),
-                       Theme::selectedBackground.name(), Theme::muted.name()));
+         Theme::selectedBackground.name(), Theme::muted.name()));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
@@ -138,11 +139,11 @@ QWidget* FilterDialog::buildTitleBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(u"filterTitleBar"_s);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"QWidget#filterTitleBar { background: %1; } QLabel { color: white; background: transparent; }"
-                       " QToolButton#presetsButton { color: white; border: 1px solid rgba(255,255,255,140);"
-                       " border-radius: 6px; padding: 3px 10px; }"
-                       " QToolButton#presetsButton:hover { background: rgba(255,255,255,40); }"_s
-                           .arg(Theme::accent.name()));
+    bar->setStyleSheet(
+        u"QWidget#filterTitleBar { background: %1; } QLabel { color: white; background: transparent; }"
+        " QToolButton#presetsButton { color: white; border: 1px solid rgba(255,255,255,140);"
+        " border-radius: 6px; padding: 3px 10px; }"
+        " QToolButton#presetsButton:hover { background: rgba(255,255,255,40); }"_s.arg(Theme::accent.name()));
     auto* lay = new QHBoxLayout(bar);
     lay->setContentsMargins(14, 8, 8, 8);
     lay->setSpacing(10);
@@ -190,8 +191,8 @@ SectionFrame* FilterDialog::buildSection(const FilterSectionInfo& info, QWidget*
     return frame;
 }
 
-QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle, QWidget* parent,
-                                      QHBoxLayout* buttonsAt) {
+QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle,
+                                      QWidget* parent, QHBoxLayout* buttonsAt) {
     auto* w = new QWidget(parent);
     auto* rowLay = new QHBoxLayout(w);
     rowLay->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +214,8 @@ QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, const QString&
         box->setObjectName(u"option:"_s + key + u":"_s + labels.at(i));
         box->setCursor(Qt::PointingHandCursor);
         const FilterOptionSet set = row.set;
-        connect(box, &QCheckBox::toggled, this, [this, set, i](bool on) { _state.criteria().setChecked(set, i, on); });
+        connect(box, &QCheckBox::toggled, this,
+                [this, set, i](bool on) { _state.criteria().setChecked(set, i, on); });
         _boxes << OptionBox{row.set, i, box};
         made << box;
         widest = qMax(widest, box->sizeHint().width());
@@ -265,7 +267,8 @@ QWidget* FilterDialog::buildCodeFields(const FilterSectionInfo& info, QWidget* p
         edit->setClearButtonEnabled(true);
         label->setBuddy(edit);
         const FilterCodeField f = field.field;
-        connect(edit, &QLineEdit::textChanged, this, [this, f](const QString& t) { _state.criteria().setCodeText(f, t); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, f](const QString& t) { _state.criteria().setCodeText(f, t); });
         _codeEdits << std::pair{field.field, edit};
         grid->addWidget(label, r, 0);
         grid->addWidget(edit, r, 1);
@@ -280,8 +283,8 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     _count = new QLabel(frame);
     _count->setObjectName(u"resultCount"_s);
     // The box is 180 px wide beside the sections: a smaller count keeps "100000 注 (直选)" whole.
-    _count->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; background: transparent;"_s
-                              .arg(Theme::error.name()));
+    _count->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; background: transparent;"_s.arg(
+        Theme::error.name()));
     auto* strip = qobject_cast<QHBoxLayout*>(frame->titleStrip()->layout());
     strip->setContentsMargins(8, 8, 8, 8);
     strip->setSpacing(4);
@@ -318,7 +321,8 @@ QWidget* FilterDialog::buildActionRow() {
     auto* row = new QWidget(this);
     row->setObjectName(u"filterActions"_s);
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(u"QWidget#filterActions { background: white; border-top: 1px solid %1; }"_s.arg(Theme::border.name()));
+    row->setStyleSheet(u"QWidget#filterActions { background: white; border-top: 1px solid %1; }"_s.arg(
+        Theme::border.name()));
     auto* lay = new QHBoxLayout(row);
     lay->setContentsMargins(12, 10, 12, 10);
     lay->setSpacing(8);
@@ -462,9 +466,15 @@ void FilterDialog::onWalkFinished() {
         startWalk(*std::exchange(_queued, std::nullopt));
 }
 
-void FilterDialog::_generate() { run(FilterAction::Generate); }
-void FilterDialog::_generateInverse() { run(FilterAction::Inverse); }
-void FilterDialog::_convertToHunxuan() { run(FilterAction::Group); }
+void FilterDialog::_generate() {
+    run(FilterAction::Generate);
+}
+void FilterDialog::_generateInverse() {
+    run(FilterAction::Inverse);
+}
+void FilterDialog::_convertToHunxuan() {
+    run(FilterAction::Group);
+}
 
 void FilterDialog::_resetAll() {
     _state.resetAll();
@@ -496,7 +506,11 @@ void FilterDialog::_openPresets() {
     d->open();
 }
 
-ErxingSuoshuiDialog::ErxingSuoshuiDialog(Preferences& prefs, QWidget* parent) : FilterDialog(2, prefs, parent) {}
-SanxingSuoshuiDialog::SanxingSuoshuiDialog(Preferences& prefs, QWidget* parent) : FilterDialog(3, prefs, parent) {}
-SixingSuoshuiDialog::SixingSuoshuiDialog(Preferences& prefs, QWidget* parent) : FilterDialog(4, prefs, parent) {}
-WuxingSuoshuiDialog::WuxingSuoshuiDialog(Preferences& prefs, QWidget* parent) : FilterDialog(5, prefs, parent) {}
+ErxingSuoshuiDialog::ErxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(2, prefs, parent) {}
+SanxingSuoshuiDialog::SanxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(3, prefs, parent) {}
+SixingSuoshuiDialog::SixingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(4, prefs, parent) {}
+WuxingSuoshuiDialog::WuxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(5, prefs, parent) {}

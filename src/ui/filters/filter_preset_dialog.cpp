@@ -60,9 +60,10 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
     _list = new QListWidget(this);
     _list->setObjectName(QStringLiteral("presetList"));
     _list->setAccessibleName(QStringLiteral("已保存的方案"));
-    _list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; border-radius: 6px; }"
-                                        " QListWidget::item { padding: 6px 8px; }")
-                             .arg(Theme::border.name()));
+    _list->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; border: 1px solid %1; border-radius: 6px; }"
+                       " QListWidget::item { padding: 6px 8px; }")
+            .arg(Theme::border.name()));
     _empty = new QLabel(QStringLiteral("还没有保存的方案"), this);
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
@@ -93,9 +94,8 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
         if (!selectedName().isEmpty())
             Q_EMIT loadRequested(selectedName());
     });
-    connect(_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        Q_EMIT loadRequested(item->text());
-    });
+    connect(_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT loadRequested(item->text()); });
     connect(_list, &QListWidget::currentTextChanged, this, [this](const QString& text) {
         disarm();
         if (!text.isEmpty())
@@ -174,8 +174,8 @@ void FilterPresetDialog::refreshList(const QString& select) {
     const QSignalBlocker block(_list);
     _list->clear();
     _list->addItems(_presets.names());
-    const QList<QListWidgetItem*> match = select.isEmpty() ? QList<QListWidgetItem*>()
-                                                           : _list->findItems(select, Qt::MatchExactly);
+    const QList<QListWidgetItem*> match =
+        select.isEmpty() ? QList<QListWidgetItem*>() : _list->findItems(select, Qt::MatchExactly);
     if (!match.isEmpty())
         _list->setCurrentItem(match.first());
     _list->setVisible(_list->count() > 0);
