@@ -3,6 +3,7 @@
 #include "home/bars.h"
 #include "home/home_page.h"
 #include "home/side_menu.h"
+#include "logged_in_app.h"
 #include "lottery/lottery_provider.h"
 #include "memory_secret_store.h"
 #include "planners/planner_provider.h"
@@ -26,40 +27,16 @@ const QByteArray kMeta = R"({"ok":true,"data":[
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
  {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})";
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
+struct Fixture : LoggedInApp {
     explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red"}]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, userJson);
-        prefsPtr = prefs.get();
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start(userJson);
     }
     void show(int width, int height = 800) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showHome(width, height);
         QTest::qWait(50);
     }
     void catalogue() { QTRY_VERIFY(ctx->api()->catalogue().isLoaded()); }
@@ -69,7 +46,6 @@ struct Fixture {
         row->click();
         QCoreApplication::processEvents();
     }
-    Preferences* prefsPtr = nullptr;
 };
 
 class PanelStub : public QLabel {

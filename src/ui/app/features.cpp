@@ -2,6 +2,7 @@
 
 #include "ads/ad_admin_features.h"
 #include "calc/calc_features.h"
+#include "filters/filter_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
 
@@ -14,4 +15,5 @@ void registerFeatures() {
     registerAdAdminFeatures();
     registerCalcFeatures();
     registerPoolFeatures();
+    registerFilterFeatures();
 }
