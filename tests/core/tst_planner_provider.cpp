@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -277,6 +278,13 @@ private Q_SLOTS:
         PlannerStats s;
         s.hitRate = 0.4567;
         QCOMPARE(s.hitRatePercent(), u"45.7%"_qs);
+        // Out of range from the server is unknown, not a twenty-digit percentage.
+        for (double bad : {9.223372036854776e18, 1.059, -0.1, std::nan("")}) {
+            s.hitRate = bad;
+            QCOMPARE(s.hitRatePercent(), u"—"_qs);
+        }
+        s.hitRate = 1.0;
+        QCOMPARE(s.hitRatePercent(), u"100.0%"_qs);
         QCOMPARE(PlannerText::shortIssue(u"20260521-0957"_qs), u"0957"_qs);
         QCOMPARE(PlannerText::shortIssue(u"第五期"_qs), u"第五期"_qs);
         QCOMPARE(PlannerText::positionDigitLines({u"0:1"_qs, u"0:3"_qs, u"4:7"_qs, u"4:8"_qs, u"x"_qs, u"a:1"_qs}),
