@@ -183,6 +183,8 @@ private Q_SLOTS:
         generate->click();
         QCOMPARE(generate->text(), u"AI 分析中…（0秒）"_qs);
         QVERIFY(!generate->isEnabled());
+        QCoreApplication::processEvents();
+        shot(f.child<QWidget>(u"aiEmitCard"_qs), u"ai-panel-busy"_qs);
         QTRY_COMPARE(f.text(u"aiResultLine"_qs), u"✓ 出号成功: 3 注  37 05 91"_qs);
         QVERIFY(generate->isEnabled());
         QVERIFY(f.text(u"aiErrorLine"_qs).isEmpty());
@@ -318,6 +320,7 @@ private Q_SLOTS:
         auto* error = dialog->findChild<QLabel*>(u"aiModelError"_qs);
         QTRY_COMPARE(error->text(), u"测试失败：地址必须是 https"_qs);
         QVERIFY(error->isVisible());
+        shot(dialog, u"ai-model-dialog"_qs);
         QCOMPARE(test->text(), u"测试连接"_qs);
         dialog->findChild<QPushButton*>(u"aiModelSave"_qs)->click();
         QTRY_VERIFY(!dialog || !dialog->isVisible());
@@ -369,6 +372,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.text(u"aiResultTitle"_qs), u"AI 出号成功: 3 注"_qs);
         QCOMPARE(f.count("POST", "/api/ai/generate"), 1);
         QCOMPARE(f.text(u"aiResultNumbers"_qs), u"37  05  91"_qs);
+        shot(f.home->contentPage(), u"ai-settings-free"_qs);
         f.child<QPushButton>(u"aiCopyNumbers"_qs)->click();
         QCOMPARE(QApplication::clipboard()->text(), u"37 05 91"_qs);
         QCOMPARE(snack(f.home), u"号码已复制"_qs);
@@ -408,7 +412,9 @@ private Q_SLOTS:
                 const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
                 QVERIFY2(page->rect().contains(r), qPrintable(w->objectName()));
             }
-            shot(&f.window, (item == u"AI 设置" ? u"ai-settings-%1"_qs : u"ai-panel-%1"_qs).arg(width));
+            const QString name = (item == u"AI 设置" ? u"ai-settings-%1"_qs : u"ai-panel-%1"_qs).arg(width);
+            shot(&f.window, name);
+            shot(page, name + u"-page"_qs);
         }
     }
 };

@@ -1,8 +1,8 @@
 #include "ai/ai_model_dialog.h"
 
 #include "ai/ai_service.h"
+#include "components/busy_button.h"
 #include "components/snackbar.h"
-#include "components/spinner.h"
 #include "theme/theme.h"
 
 #include <QDateTime>
@@ -84,14 +84,9 @@ AiModelDialog::AiModelDialog(AiService* service, std::optional<AiCustomModel> ed
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("aiModelCancel"));
     cancel->setProperty("role", QStringLiteral("secondary"));
-    _test = new QPushButton(this);
+    _test = new BusyButton(Theme::accent, 14, this);
     _test->setObjectName(QStringLiteral("aiModelTest"));
     _test->setProperty("role", QStringLiteral("secondary"));
-    auto* testLay = new QHBoxLayout(_test);
-    testLay->setContentsMargins(8, 0, 0, 0);
-    _testSpinner = new Spinner(14, Theme::accent, _test);
-    testLay->addWidget(_testSpinner, 0, Qt::AlignVCenter);
-    testLay->addStretch();
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("aiModelSave"));
     save->setProperty("role", QStringLiteral("primary"));
@@ -122,9 +117,7 @@ void AiModelDialog::showState() {
     _error->setText(_form.error);
     _error->setVisible(!_form.error.isEmpty());
     _test->setText(_form.testing ? QStringLiteral("测试中...") : QStringLiteral("测试连接"));
-    _test->setStyleSheet(_form.testing ? QStringLiteral("padding-left: 28px;") : QString());
-    _testSpinner->setVisible(_form.testing);
-    _test->setEnabled(!_form.testing);
+    _test->setBusy(_form.testing);
 }
 
 void AiModelDialog::test() {

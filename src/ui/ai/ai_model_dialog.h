@@ -4,10 +4,9 @@
 #include <QDialog>
 
 class AiService;
+class BusyButton;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class Spinner;
 
 // Adds a custom model or edits one; accepted with the model to store.
 class AiModelDialog : public QDialog {
@@ -33,6 +32,5 @@ private:
     QLineEdit* _name;
     QLabel* _success;
     QLabel* _error;
-    QPushButton* _test;
-    Spinner* _testSpinner;
+    BusyButton* _test;
 };

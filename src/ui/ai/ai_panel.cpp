@@ -3,6 +3,7 @@
 #include "ai/ai_provider.h"
 #include "ai/ai_screens.h"
 #include "app/app_context.h"
+#include "components/busy_button.h"
 #include "components/icon_button.h"
 #include "components/spinner.h"
 #include "home/home_page.h"
@@ -23,15 +24,6 @@ namespace {
 
 const QColor kCardTop{0x7B, 0x1F, 0xA2};    // purple 700
 const QColor kCardBottom{0x51, 0x2D, 0xA8}; // deep purple 700
-
-// The generate button; while busy its left padding makes room for the ring.
-QString generateStyle(bool busy) {
-    return QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 18px;"
-                          " padding: 8px 16px 8px %2px; font-weight: bold; }"
-                          " QPushButton:disabled { background: rgba(255,255,255,180); color: %1; }")
-        .arg(kCardTop.name())
-        .arg(busy ? 32 : 16);
-}
 
 QLabel* line(QWidget* parent, const QString& name, const QString& style) {
     auto* l = new QLabel(parent);
@@ -80,14 +72,13 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    _generate = new QPushButton(card);
+    _generate = new BusyButton(kCardTop, 16, card);
     _generate->setObjectName(QStringLiteral("aiGenerate"));
     _generate->setCursor(Qt::PointingHandCursor);
-    auto* genLay = new QHBoxLayout(_generate);
-    genLay->setContentsMargins(10, 0, 0, 0);
-    _generateSpinner = new Spinner(16, kCardTop, _generate);
-    genLay->addWidget(_generateSpinner, 0, Qt::AlignVCenter);
-    genLay->addStretch();
+    _generate->setBaseStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 6px;"
+                                                " padding: 8px 16px; font-weight: bold; }"
+                                                " QPushButton:disabled { background: rgba(255,255,255,180); color: %1; }")
+                                     .arg(kCardTop.name()));
     auto* settings = new IconButton(QStringLiteral("settings"), QStringLiteral("AI 设置"), Qt::white, 24, card);
     settings->setObjectName(QStringLiteral("aiSettingsButton"));
     buttons->addWidget(_generate);
@@ -155,9 +146,7 @@ void AiPanel::refreshButton() {
     const bool busy = _ai->isGenerating();
     _generate->setText(AiScreens::generateText(*_ai));
     _generate->setIcon(busy ? QIcon() : Icon::make(QStringLiteral("auto_fix_high"), kCardTop, 18));
-    _generate->setStyleSheet(generateStyle(busy));
-    _generateSpinner->setVisible(busy);
-    _generate->setEnabled(!busy);
+    _generate->setBusy(busy);
 }
 
 void AiPanel::refresh() {

@@ -2,10 +2,10 @@
 #include <QWidget>
 
 class AiProvider;
+class BusyButton;
 class HomePage;
 class PlannerGrid;
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 class Spinner;
 
@@ -25,8 +25,7 @@ private:
     QLabel* _modelLine;
     QLabel* _errorLine;
     QLabel* _resultLine;
-    QPushButton* _generate;
-    Spinner* _generateSpinner;
+    BusyButton* _generate;
     QStackedWidget* _planners;
     Spinner* _plannersSpinner;
     PlannerGrid* _grid;

@@ -4,6 +4,7 @@
 #include "ai/ai_provider.h"
 #include "ai/ai_service.h"
 #include "app/app_context.h"
+#include "components/busy_button.h"
 #include "components/icon_button.h"
 #include "components/section_frame.h"
 #include "components/snackbar.h"
@@ -158,6 +159,7 @@ QWidget* AiSettingsPage::buildModelCard() {
     _freeModels->setPlaceholderText(QStringLiteral("请选择免费模型"));
     _freeModels->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _freeModels->setMinimumContentsLength(16);
+    _freeModels->setMaximumWidth(420);
     connect(_freeModels, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < _ai->freeModels().size())
             _ai->setFreeModel(_ai->freeModels()[index].id);
@@ -292,14 +294,9 @@ QWidget* AiSettingsPage::buildActionCard() {
     SectionFrame* f = card(QStringLiteral("play_circle"), QStringLiteral("操作"), this);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    _testButton = new QPushButton(f);
+    _testButton = new BusyButton(Qt::white, 14, f);
     _testButton->setObjectName(QStringLiteral("aiTestGenerate"));
     _testButton->setProperty("role", QStringLiteral("primary"));
-    auto* tl = new QHBoxLayout(_testButton);
-    tl->setContentsMargins(8, 0, 0, 0);
-    _testSpinner = new Spinner(14, Qt::white, _testButton);
-    tl->addWidget(_testSpinner, 0, Qt::AlignVCenter);
-    tl->addStretch();
     connect(_testButton, &QPushButton::clicked, this, [this] {
         const QString n = _testRun.press(*_ai, QDateTime::currentMSecsSinceEpoch());
         if (!n.isEmpty())
@@ -354,12 +351,9 @@ QWidget* AiSettingsPage::buildResultCard() {
 // ---- state -----------------------------------------------------------------------------------
 
 void AiSettingsPage::refreshProgress() {
-    const bool busy = _ai->isGenerating();
     _testButton->setText(AiScreens::testText(*_ai));
-    _testButton->setStyleSheet(busy ? QStringLiteral("padding-left: 28px;") : QString());
-    _testSpinner->setVisible(busy);
     // Pressing while unconfigured explains what is missing; only a running generation disables it.
-    _testButton->setEnabled(!busy);
+    _testButton->setBusy(_ai->isGenerating());
 }
 
 void AiSettingsPage::refresh() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AiProvider;
+class BusyButton;
 class HomePage;
 class QButtonGroup;
 class QComboBox;
@@ -64,8 +65,7 @@ private:
     QButtonGroup* _plays;
     QList<QWidget*> _playRows;
 
-    QPushButton* _testButton;
-    Spinner* _testSpinner;
+    BusyButton* _testButton;
 
     QWidget* _resultCard;
     QLabel* _resultTitle;
