@@ -68,6 +68,20 @@ std::unique_ptr<AppContext> makeContext(SharedStores& s, const QUrl& base) {
     return std::make_unique<AppContext>(settings, std::move(stores));
 }
 
+// A context over `s`, its session restored; null when the restore never finished.
+std::unique_ptr<AppContext> startedContext(SharedStores& s, const QUrl& base) {
+    auto ctx = makeContext(s, base);
+    bool ready = false;
+    ctx->start([&] { ready = true; });
+    return QTest::qWaitFor([&] { return ready; }) ? std::move(ctx) : nullptr;
+}
+
+// Stores that hold `user`'s session, as left by a login on an earlier run.
+void storeSession(SharedStores& s, BackendProcess& b, const QString& user, const QString& userJson) {
+    s.secrets.insert(u"auth_token"_qs, b.login(user, u"secret123"_qs));
+    s.dir.makePreferences()->setString(u"auth_user_json"_qs, userJson);
+}
+
 int socketsOf(BackendProcess& b, const QString& user) {
     int n = 0;
     for (const QJsonValue& s : b.sockets().value(u"data"_qs).toObject().value(u"connected"_qs).toArray())
@@ -96,10 +110,8 @@ private Q_SLOTS:
 
     void registerLoginRestoreLogout() {
         SharedStores stores;
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         root.resize(1280, 800);
@@ -155,10 +167,8 @@ private Q_SLOTS:
         stores.secrets.insert(u"auth_token"_qs, token);
         stores.dir.makePreferences()->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"revokee\"}"_qs);
         _backend->call("POST", u"/__test/revoke"_qs, {{u"username"_qs, u"revokee"_qs}});
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         QVERIFY(qobject_cast<HomePage*>(root.home())); // logged in at once from storage
@@ -171,12 +181,9 @@ private Q_SLOTS:
     void aiGenerationFromTheScreens() {
         registerFeatures();
         SharedStores stores;
-        stores.secrets.insert(u"auth_token"_qs, _backend->login(u"aiscreens"_qs, u"secret123"_qs));
-        stores.dir.makePreferences()->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"aiscreens\"}"_qs);
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        storeSession(stores, *_backend, u"aiscreens"_qs, u"{\"id\":1,\"username\":\"aiscreens\"}"_qs);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         root.resize(1280, 900);
@@ -244,13 +251,9 @@ private Q_SLOTS:
     void mainScreenScreenshots() {
         QFETCH(int, width);
         SharedStores stores;
-        stores.secrets.insert(u"auth_token"_qs, _backend->login(u"viewer"_qs, u"secret123"_qs));
-        stores.dir.makePreferences()->setString(u"auth_user_json"_qs,
-                                                u"{\"id\":1,\"username\":\"viewer\",\"nickname\":\"看客\"}"_qs);
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        storeSession(stores, *_backend, u"viewer"_qs, u"{\"id\":1,\"username\":\"viewer\",\"nickname\":\"看客\"}"_qs);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         root.resize(width, 800);

@@ -69,7 +69,7 @@ QLineEdit* numberField(QWidget* parent, const QString& name, const QString& labe
     return e;
 }
 
-// A label + field + unit row; `store` applies a typed text.
+// "label [field] unit", left-aligned.
 QHBoxLayout* numberRow(const QString& label, QLineEdit* field, const QString& unit, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label, parent));
