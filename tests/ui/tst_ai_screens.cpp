@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -296,7 +297,7 @@ private Q_SLOTS:
         f.select(u"AI 设置"_qs);
         QVERIFY(f.visibleTexts().contains(u"还没有自定义模型"_qs));
         f.child<QPushButton>(u"aiAddModel"_qs)->click();
-        auto* dialog = f.window.findChild<AiModelDialog*>();
+        QPointer<AiModelDialog> dialog = f.window.findChild<AiModelDialog*>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), u"添加自定义模型"_qs);
@@ -323,7 +324,7 @@ private Q_SLOTS:
         shot(dialog, u"ai-model-dialog"_qs);
         QCOMPARE(test->text(), u"测试连接"_qs);
         dialog->findChild<QPushButton*>(u"aiModelSave"_qs)->click();
-        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QTRY_VERIFY(!dialog); // closed and gone
 
         AiProvider* ai = f.ctx->ai();
         QCOMPARE(ai->modelType(), u"custom"_qs);
@@ -337,19 +338,42 @@ private Q_SLOTS:
         QVERIFY(!f.visibleTexts().join(u'\n').contains(QString::fromLatin1(kSecretKey)));
         shot(&f.window, u"ai-settings-custom"_qs);
 
+        // Editing: the key stays masked; the new name replaces the old one in place.
+        f.child<QToolButton>(u"aiCustomEdit:"_qs + id)->click();
+        auto* edit = f.window.findChild<AiModelDialog*>();
+        QVERIFY(edit && !edit->isNew());
+        QCOMPARE(edit->windowTitle(), u"编辑自定义模型"_qs);
+        QCOMPARE(edit->findChild<QLineEdit*>(u"aiModelKey"_qs)->echoMode(), QLineEdit::Password);
+        edit->findChild<QLineEdit*>(u"aiModelName"_qs)->setText(u"我的模型"_qs);
+        edit->findChild<QPushButton*>(u"aiModelSave"_qs)->click();
+        QCOMPARE(snack(f.home), u"自定义模型已更新"_qs);
+        QCOMPARE(ai->customModels().size(), 1);
+        QCOMPARE(ai->customModel()->name, u"我的模型"_qs);
+        QCOMPARE(ai->customModel()->apiKey, QString::fromLatin1(kSecretKey));
+
+        // Picking another row selects that model.
+        const auto other = AiCustomModel::create(u"sk-other"_qs, u"https://b.example/v1"_qs, u"m2"_qs, u"乙"_qs, 1);
+        ai->addCustomModel(other);
+        QTRY_VERIFY(f.child<QRadioButton>(u"aiCustomPick:"_qs + other.id));
+        f.child<QRadioButton>(u"aiCustomPick:"_qs + other.id)->click();
+        QCOMPARE(ai->customModel()->id, other.id);
+        QTRY_VERIFY(f.child<QRadioButton>(u"aiCustomPick:"_qs + other.id)->isChecked());
+        ai->removeCustomModel(other.id);
+        QCOMPARE(ai->customModel()->id, id);
+
         // Testing from the row shows the endpoint's answer.
         f.child<QToolButton>(u"aiCustomTest:"_qs + id)->click();
-        QCOMPARE(snack(f.home), u"正在测试「自定义模型」..."_qs);
-        QTRY_COMPARE(snack(f.home), u"「自定义模型」失败：地址必须是 https"_qs);
+        QCOMPARE(snack(f.home), u"正在测试「我的模型」..."_qs);
+        QTRY_COMPARE(snack(f.home), u"「我的模型」失败：地址必须是 https"_qs);
 
         f.child<QToolButton>(u"aiCustomDelete:"_qs + id)->click();
         auto* box = f.window.findChild<QMessageBox*>(u"aiDeleteConfirm"_qs);
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), u"删除模型"_qs);
-        QCOMPARE(box->text(), u"确定删除「自定义模型」？"_qs);
+        QCOMPARE(box->text(), u"确定删除「我的模型」？"_qs);
         box->findChild<QPushButton*>(u"aiDeleteConfirmButton"_qs)->click();
         QTRY_VERIFY(ai->customModels().isEmpty());
-        QCOMPARE(snack(f.home), u"「自定义模型」已删除"_qs);
+        QCOMPARE(snack(f.home), u"「我的模型」已删除"_qs);
         QTRY_VERIFY(f.visibleTexts().contains(u"还没有自定义模型"_qs));
     }
 

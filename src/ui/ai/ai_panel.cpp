@@ -133,7 +133,7 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
     // The planner page lists AI planners from its own fetch: a generation that made or
     // updated one shows up at once instead of with the next periodic refresh.
     PlannerProvider* planners = _home->context()->planners();
-    connect(_ai, &AiProvider::plannersLoaded, planners, [planners] {
+    connect(_ai, &AiProvider::plannersLoaded, this, [planners] {
         if (planners->isAiMode())
             planners->refresh();
     });

@@ -14,7 +14,6 @@
 #include "theme/icon.h"
 #include "theme/theme.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
@@ -366,12 +365,14 @@ void AiSettingsPage::refresh() {
         _freeStack->setCurrentIndex(1);
     else
         _freeStack->setCurrentWidget(_freeModels);
-    if (!_freeModels->view()->isVisible()) {
+    // Refill only when the list changed: the notification may come from a choice in this box.
+    if (_freeShown != _ai->freeModels()) {
+        _freeShown = _ai->freeModels();
         _freeModels->clear();
-        for (const AiFreeModel& m : _ai->freeModels())
+        for (const AiFreeModel& m : _freeShown)
             _freeModels->addItem(Icon::make(providerIcon(m.provider), Theme::accent, 18), AiScreens::freeModelLabel(m));
-        _freeModels->setCurrentIndex(AiScreens::chosenFreeModelIndex(*_ai));
     }
+    _freeModels->setCurrentIndex(AiScreens::chosenFreeModelIndex(*_ai));
     const QString hint = AiScreens::modelTypeHint(*_ai);
     _modelHint->setText(hint);
     _modelHint->setVisible(!hint.isEmpty());
@@ -435,8 +436,12 @@ void AiSettingsPage::rebuildCustomList() {
     if (shown == _customShown)
         return;
     _customShown = shown;
+    // Later, not now: the click that changed the list may still be running in one of the rows.
     while (QLayoutItem* item = _customLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     for (const AiCustomModel& m : models) {
@@ -486,9 +491,25 @@ void AiSettingsPage::rebuildCustomList() {
         edit->setObjectName(QStringLiteral("aiCustomEdit:") + id);
         auto* remove = new IconButton(QStringLiteral("delete"), QStringLiteral("删除"), Theme::error, 20, row);
         remove->setObjectName(QStringLiteral("aiCustomDelete:") + id);
-        connect(test, &QToolButton::clicked, this, [this, m] { testModel(m); });
-        connect(edit, &QToolButton::clicked, this, [this, m] { openModelDialog(m); });
-        connect(remove, &QToolButton::clicked, this, [this, m] { confirmDelete(m); });
+        // Looked up at the click: the row may be older than the model it stands for.
+        auto current = [this, id]() -> std::optional<AiCustomModel> {
+            for (const AiCustomModel& c : _ai->customModels())
+                if (c.id == id)
+                    return c;
+            return std::nullopt;
+        };
+        connect(test, &QToolButton::clicked, this, [this, current] {
+            if (const auto c = current())
+                testModel(*c);
+        });
+        connect(edit, &QToolButton::clicked, this, [this, current] {
+            if (const auto c = current())
+                openModelDialog(c);
+        });
+        connect(remove, &QToolButton::clicked, this, [this, current] {
+            if (const auto c = current())
+                confirmDelete(*c);
+        });
         for (QWidget* b : {static_cast<QWidget*>(test), static_cast<QWidget*>(edit), static_cast<QWidget*>(remove)})
             rl->addWidget(b, 0, Qt::AlignVCenter);
         _customLayout->addWidget(row);

@@ -48,6 +48,7 @@ private:
     QWidget* _freeBox;
     QStackedWidget* _freeStack;
     QComboBox* _freeModels;
+    QList<AiFreeModel> _freeShown;
     QLabel* _modelHint;
 
     QWidget* _customList;
