@@ -2,16 +2,12 @@
 #include "ai/ai_panel.h"
 #include "ai/ai_provider.h"
 #include "ai/ai_settings_page.h"
-#include "app/app_context.h"
 #include "app/features.h"
 #include "components/snackbar.h"
-#include "home/home_page.h"
 #include "lottery/api_service.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "planners/planner_grid.h"
 #include "planners/planner_provider.h"
-#include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -28,7 +24,6 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,16 +39,9 @@ QJsonObject aiPlanner(int id) {
 }
 
 // A logged-in main screen over a scripted backend with the AI endpoints.
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-    MemorySecretStore* secrets = nullptr;
-    Preferences* prefs = nullptr;
-
-    explicit Fixture(const QByteArray& aiSettings = "{\"freeModelId\":1}") {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(const QByteArray& aiSettings = "{\"freeModelId\":1}")
+        : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta",
                      ScriptedHttpServer::json(200, R"({"ok":true,"data":[
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
@@ -66,32 +54,12 @@ struct Fixture {
         server.route("POST /api/ai/generate", ScriptedHttpServer::json(200, envelope(QJsonObject{{u"taskId"_qs, u"t1"_qs}})));
         server.route("GET /api/ai/generate/t1",
                      ScriptedHttpServer::json(200, R"({"ok":true,"data":{"status":"done","result":{"numbers":["37","05","91"]}}})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        s.aiEnabled = true;
-        auto store = std::make_unique<MemorySecretStore>();
-        store->values.insert(u"auth_token"_qs, u"t"_qs);
         if (!aiSettings.isEmpty())
-            store->values.insert(AiSettings::key(), QString::fromUtf8(aiSettings));
-        secrets = store.get();
-        auto p = dir.makePreferences();
-        p->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
-        prefs = p.get();
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(p), std::move(store),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+            secrets->values.insert(AiSettings::key(), QString::fromUtf8(aiSettings));
+        start();
     }
     void show(int width, int height = 900) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainScreenFixture::show(width, height);
         QTRY_VERIFY(ctx->ai()->initialized());
     }
     void select(const QString& item) {
