@@ -92,6 +92,29 @@ private Q_SLOTS:
         QVERIFY(f.provider.planners().first().isAi());
     }
 
+    // A mode change while the previous mode's list is still on its way: the late answer
+    // neither replaces the new list nor ends the loading state.
+    void lateAnswerOfAnEarlierModeIsDropped() {
+        Fixture f;
+        auto slow = [](const QJsonArray& list, int ms) {
+            auto r = ScriptedHttpServer::json(200, listBody(list));
+            r.delayMs = ms;
+            return r;
+        };
+        f.server.route("GET /api/planners", slow({plannerJson(1), plannerJson(2)}, 200));
+        f.provider.enterMyFavorites();
+        QTRY_COMPARE(f.listRequests(), 1);
+        f.server.route("GET /api/planners", slow({plannerJson(5, u"red"_qs, false, u"ai"_qs)}, 700));
+        f.provider.enterAiMode();
+        QTRY_COMPARE(f.listRequests(), 2);
+        QTest::qWait(400); // the favourites answer has arrived
+        QVERIFY(f.provider.isLoading());
+        QVERIFY(f.provider.planners().isEmpty());
+        QTRY_VERIFY(!f.provider.isLoading());
+        QCOMPARE(f.provider.planners().size(), 1);
+        QCOMPARE(f.provider.planners().first().id, 5);
+    }
+
     void brokenListKeepsTheOldOne() {
         Fixture f;
         f.load();

@@ -8,7 +8,7 @@
 #include "filters/filter_result_view.h"
 #include "filters/number_filter.h"
 #include "home/home_page.h"
-#include "logged_in_app.h"
+#include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "theme/theme.h"
 
@@ -34,14 +34,14 @@ namespace {
 const QString kTools = u"工具"_s;
 
 // A logged-in main screen built the way the program builds it, tool routes included.
-struct Fixture : LoggedInApp {
-    explicit Fixture(int width = 1280, int height = 860) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(int width = 1280, int height = 860) : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        start(u"{\"id\":1,\"username\":\"amy\"}"_s);
-        showHome(width, height);
+        start();
+        show(width, height);
     }
 
     FilterDialog* open(const QString& item) {

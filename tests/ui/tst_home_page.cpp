@@ -3,9 +3,8 @@
 #include "home/bars.h"
 #include "home/home_page.h"
 #include "home/side_menu.h"
-#include "logged_in_app.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "planners/planner_provider.h"
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
@@ -27,18 +26,16 @@ const QByteArray kMeta = R"({"ok":true,"data":[
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
  {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})";
 
-struct Fixture : LoggedInApp {
-    explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs)
+        : MainScreenFixture(userJson) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red"}]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        start(userJson);
+        start();
     }
-    void show(int width, int height = 800) {
-        showHome(width, height);
-        QTest::qWait(50);
-    }
+    void show(int width, int height = 800) { MainScreenFixture::show(width, height); }
     void catalogue() { QTRY_VERIFY(ctx->api()->catalogue().isLoaded()); }
     void menu(const QString& item) {
         auto* row = home->findChild<QAbstractButton*>(u"menu:"_qs + item);
@@ -165,17 +162,17 @@ private Q_SLOTS:
         f.menu(u"追号计算器"_qs);
         QTRY_COMPARE(opened, QStringList{u"追号计算器"_qs});
         QCOMPARE(f.home->menu()->selected(), u"追号计算器"_qs);
-        QVERIFY(!f.prefsPtr->contains(u"last_menu_item"_qs)); // tools are never stored
+        QVERIFY(!f.prefs->contains(u"last_menu_item"_qs)); // tools are never stored
         QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
 
         f.menu(u"三星直选"_qs);
         QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
         QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
 
         f.menu(u"计划模板设置"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
 
         // A tab changes the planner list, not the menu or the plan store.
         f.menu(u"精准计划推荐"_qs);
@@ -187,7 +184,7 @@ private Q_SLOTS:
 
     void restoredFavourites() {
         Fixture f;
-        f.prefsPtr->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
+        f.prefs->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
         f.show(1280);
         QTRY_VERIFY(f.ctx->planners()->isMyFavorites());
         QCOMPARE(f.home->contentPage()->objectName(), u"favoritesPage"_qs);

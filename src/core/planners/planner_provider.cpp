@@ -72,7 +72,12 @@ void PlannerProvider::refresh() {
     const bool favorites = _isMyFavorites;
     const QString code = favorites || ai ? QString() : _lotteryCode.value_or(QString());
     const QString type = favorites || ai ? QString() : _playType.value_or(QString());
-    _service->list(code, type, favorites, this, [this, ai](const Result<QList<Planner>>& r) {
+    // Only the newest request may write: an older answer (another mode or filter) that
+    // arrives late must neither replace the list nor end the loading state.
+    const quint64 serial = ++_refreshSerial;
+    _service->list(code, type, favorites, this, [this, ai, serial](const Result<QList<Planner>>& r) {
+        if (serial != _refreshSerial)
+            return;
         if (r) {
             QList<Planner> list = r.value();
             if (ai)

@@ -67,6 +67,7 @@ private:
     std::optional<QString> _lotteryCode;
     std::optional<QString> _playType;
     bool _isLoading = false;
+    quint64 _refreshSerial = 0;
     std::optional<QString> _error;
     bool _showOnlySubscribed = false;
     bool _isMyFavorites = false;

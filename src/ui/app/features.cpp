@@ -3,6 +3,7 @@
 #include "ads/ad_admin_features.h"
 #include "calc/calc_features.h"
 #include "filters/filter_features.h"
+#include "ai/ai_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
 
@@ -16,4 +17,5 @@ void registerFeatures() {
     registerCalcFeatures();
     registerPoolFeatures();
     registerFilterFeatures();
+    registerAiFeatures();
 }

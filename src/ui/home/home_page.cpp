@@ -144,6 +144,10 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _ctx->templates();
     _ctx->plans();
     _ctx->planners();
+    // The AI state object runs its start-up refresh and automatic mode whether or not its
+    // screens are ever opened.
+    if (_ctx->settings().aiEnabled)
+        _ctx->ai();
 
     _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
     _menu = new SideMenu(_ctx->settings().aiEnabled,
@@ -258,6 +262,8 @@ void HomePage::firstAppearance() {
             plans->setCurrentPlayType(item);
         if (item == QStringLiteral("我的收藏"))
             planners->enterMyFavorites();
+        else if (item == QStringLiteral("AI 智能出号"))
+            planners->enterAiMode();
         showContent();
     }
 }
@@ -297,8 +303,11 @@ void HomePage::_onMenuSelected(const QString& category, const QString& item) {
 void HomePage::_changeLotteryType(const QString& name) {
     _ctx->lottery()->changeLotteryType(name);
     _ctx->plans()->setCurrentLotteryType(name);
+    PlannerProvider* planners = _ctx->planners();
+    // Favourites and AI planners span every lottery: a new lottery must not drop those modes.
+    if (planners->isMyFavorites() || planners->isAiMode())
+        return;
     if (const auto code = _ctx->api()->nameToCode(name)) {
-        PlannerProvider* planners = _ctx->planners();
         planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
     }
 }
@@ -346,13 +355,12 @@ void HomePage::showContent() {
         _contentLayout->removeWidget(_page);
         _page->deleteLater();
     }
-    const auto it = routes().pages.constFind(_selectedItem);
-    if (it != routes().pages.constEnd())
+    _page = nullptr;
+    // A factory may decline (a feature switched off in this build): the planner page shows.
+    if (const auto it = routes().pages.constFind(_selectedItem); it != routes().pages.constEnd())
         _page = (*it)(this);
-    else if (_selectedItem == QStringLiteral("我的收藏"))
-        _page = buildFavoritesContent();
-    else
-        _page = buildDefaultContent();
+    if (!_page)
+        _page = _selectedItem == QStringLiteral("我的收藏") ? buildFavoritesContent() : buildDefaultContent();
     _contentLayout->addWidget(_page);
     _menu->setSelectedItem(_selectedItem);
 
