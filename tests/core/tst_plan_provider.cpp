@@ -221,6 +221,13 @@ private Q_SLOTS:
         f.store.onNewDraw(u"20260521-0958"_qs, u"3,1,4,1,5"_qs);
         const PlanRecord won = f.store.plans().first();
         QCOMPARE(f.store.generatePlanText(won), u"Orvane 0958-0959期 [直选] 定位胆 2期 3注 中(1)(万位) 盈亏:13.80"_qs);
+        const QString rule(30, QLatin1Char('='));
+        const QString remark = u"\n"_qs + rule + u"\nOrvane人工计划验证软件!\n"_qs + rule + u"\n"_qs;
+        QCOMPARE(f.store.getAllPlansText(),
+                 u"Orvane 0958-0959期 [直选] 定位胆 2期 3注 中(1)(万位) 盈亏:13.80\n\n"
+                 "共 1 个计划  中 1 个  成功率 100.00%\n"
+                 "最新开奖号: 20260521-0958 31415\n"_qs +
+                     remark);
 
         // A view whose only plan is lost.
         Fixture g;
@@ -228,13 +235,11 @@ private Q_SLOTS:
         PlanRecord lost = makePlan(u"l"_qs, u"20260521-0001"_qs, 1, {1});
         g.store.submitPlan(lost);
         g.store.onNewDraw(u"20260521-0001"_qs, u"9,9,9,9,9"_qs);
-        const QString rule(30, QLatin1Char('='));
         QCOMPARE(g.store.getAllPlansText(),
                  u"Orvane 0001-0001期 [直选] 定位胆 1期 1注 挂(1) 盈亏:-2.00\n\n"
                  "共 1 个计划  中 0 个  成功率 0.00%\n"
-                 "最新开奖号: 20260521-0001 99999\n\n"_qs +
-                     rule + u"\nOrvane人工计划验证软件!\n"_qs + rule + u"\n"_qs);
-        QVERIFY(f.store.getAllPlansText().isEmpty() == false);
+                 "最新开奖号: 20260521-0001 99999\n"_qs +
+                     remark);
         Fixture empty;
         QCOMPARE(empty.store.getAllPlansText(), QString());
     }

@@ -99,8 +99,10 @@ private Q_SLOTS:
         QWidget* panel = f.home->findChild<QWidget*>(u"planPanel"_qs);
         QVERIFY(panel && panel->isVisible());
         if (menuWidth == 0) {
-            QVERIFY(!f.home->menu()->isVisibleTo(f.home) || f.home->menu()->window() == f.home->window());
+            // The menu lives in the drawer, which closed again after the pick.
+            QVERIFY(f.home->findChild<QWidget*>(u"drawerPanel"_qs)->isAncestorOf(f.home->menu()));
             QVERIFY(!f.home->drawerOpen());
+            QVERIFY(!f.home->menu()->isVisible());
             QCOMPARE(panel->parentWidget()->height(), 400);
             return;
         }

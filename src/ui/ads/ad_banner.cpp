@@ -215,26 +215,9 @@ void AdSlot::activate(int index, std::function<void(const QString&)> opened) {
         open(item.linkUrl);
         return;
     }
-    // Report the click, but never wait longer than 1.5 s for the answer.
-    auto settled = std::make_shared<bool>(false);
-    auto* cap = new QTimer(this);
-    cap->setSingleShot(true);
-    connect(cap, &QTimer::timeout, this, [settled, open, item, cap] {
-        cap->deleteLater();
-        if (*settled)
-            return;
-        *settled = true;
-        open(item.linkUrl);
-    });
-    cap->start(kClickReportCapMs);
-    _service->reportClick(*item.id, this, [settled, open, item, cap](const std::optional<QString>& link) {
-        if (*settled)
-            return;
-        *settled = true;
-        cap->stop();
-        cap->deleteLater();
-        open(link && !link->isEmpty() ? *link : item.linkUrl);
-    });
+    // Never wait longer than the cap for the report; the service keeps the click pending even
+    // when this slot is rebuilt away meanwhile.
+    _service->resolveClick(*item.id, item.linkUrl, kClickReportCapMs, open);
 }
 
 AdBanner::AdBanner(ImageLoader* images, AdService* service, QWidget* parent)
