@@ -17,6 +17,7 @@
 #include "plans/plan_provider.h"
 #include "plans/plan_service.h"
 #include "plans/plan_template.h"
+#include "pool/verify_service.h"
 #include "platform/clock.h"
 #include "platform/image_loader.h"
 #include "platform/preferences.h"
@@ -146,6 +147,12 @@ AiProvider* AppContext::ai() {
         _ai->init();
     }
     return _ai;
+}
+
+VerifyService* AppContext::verifyService() {
+    if (!_verifyService)
+        _verifyService = new VerifyService(_nam, _settings.apiBaseUrl, _stores.secrets.get(), this);
+    return _verifyService;
 }
 
 void AppContext::onAppResumed() { _ads->onAppResumed(); }

@@ -27,6 +27,7 @@ class StatsProvider;
 class VersionService;
 class AiService;
 class AiProvider;
+class VerifyService;
 
 // The composition root: the only place objects are constructed and wired.
 // Session first (awaited before the first frame); the lottery, template and plan state
@@ -72,6 +73,8 @@ public:
     PlannerService* plannerService();
     PlannerProvider* planners();
     AiProvider* ai();
+    // One history client and cache for the chart pages and the pool tools.
+    VerifyService* verifyService();
 
     // What the lifecycle watcher calls when the application returns to the foreground.
     void onAppResumed();
@@ -98,5 +101,6 @@ private:
     VersionService* _versions;
     AiService* _aiService = nullptr;
     AiProvider* _ai = nullptr;
+    VerifyService* _verifyService = nullptr;
     bool _started = false;
 };

@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "charts/chart_features.h"
 #include "plans/plan_features.h"
 
 void registerFeatures() {
@@ -8,4 +9,5 @@ void registerFeatures() {
         return;
     done = true;
     registerPlanFeatures();
+    registerChartFeatures();
 }
