@@ -357,6 +357,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"chart.png"_qs);
         QVERIFY(page->exportTo(path));
         const QImage image(path);
+        if (!qEnvironmentVariableIsEmpty("ORVANE_SHOTS"))
+            image.save(qEnvironmentVariable("ORVANE_SHOTS") + u"/charts-export.png"_qs);
         QCOMPARE(image.width(), grid->fixedWidth() + grid->chartWidth());
         QCOMPARE(image.height(), 30 + 36 + 30 * 26 + grid->statsHeight());
         // The last row lies far below the window, yet its ball is in the picture.
@@ -398,6 +400,14 @@ private Q_SLOTS:
             QVERIFY2(w->mapTo(&f.window, QPoint(w->width(), 0)).x() <= width, qPrintable(name));
         }
         shot(&f.window, u"charts-%1"_qs.arg(width));
+        // And the end of the page: statistics and pager.
+        page->grid()->bodyArea()->horizontalScrollBar()->setValue(200);
+        if (auto* scroll = f.home->findChild<QScrollArea*>(u"contentScroll"_qs))
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        else if (auto* outer = f.home->findChild<QScrollArea*>())
+            outer->verticalScrollBar()->setValue(outer->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+        shot(&f.window, u"charts-%1-end"_qs.arg(width));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +61,65 @@ bool ChartPainter::shouldRepaint(const ChartPainter& old) const {
     return _cells != old._cells || _ballColor != old._ballColor || _drawLine != old._drawLine;
 }
 
+void ChartPainter::prepareImages(qreal dpr) const {
+    if (dpr == _imageDpr)
+        return;
+    _imageDpr = dpr;
+    const QSize strip(int(std::ceil(_totalWidth * dpr)), int(std::ceil(kRow * dpr)));
+    for (int tint = 0; tint < 2; ++tint) {
+        // The backing store's own format: a row is a plain copy.
+        QImage image(strip, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(tint ? kStripe : QColor(Qt::white));
+        QPainter ip(&image);
+        ip.setPen(QPen(kGrid, 0.5));
+        for (double x : _offsets)
+            ip.drawLine(QLineF(x, 0, x, kRow));
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        ip.setFont(cellFont(false));
+        ip.setPen(kMiss);
+        for (qsizetype j = 0; j < _labels.size() && j < _widths.size(); ++j)
+            drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, kRow / 2.0));
+        _strips[tint] = image;
+    }
+    _balls.clear();
+    const int side = int(std::ceil(2 * ChartGeometry::ballRadius)) + 2;
+    for (qsizetype j = 0; j < _labels.size(); ++j) {
+        QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing, true);
+        const QPointF centre(side / 2.0, side / 2.0);
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(QColor::fromRgba(_ballColor));
+        ip.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
+        ip.setFont(cellFont(true));
+        ip.setPen(Qt::white);
+        drawCentred(ip, _hitText.at(j), centre);
+        _balls << image;
+    }
+}
+
+// Rows whose cells do not show the column's own labels (an unreadable draw) are drawn piece by piece.
+void ChartPainter::paintRowByHand(QPainter& p, int i) const {
+    const ChartCellRow& row = _cells->at(i);
+    const double y = double(i) * kRow;
+    p.fillRect(QRectF(0, y, _totalWidth, kRow), i % 2 ? kStripe : QColor(Qt::white));
+    p.setPen(QPen(kGrid, 0.5));
+    for (double x : _offsets)
+        p.drawLine(QLineF(x, y, x, y + kRow));
+    p.setPen(kMiss);
+    const QFont font = cellFont(false);
+    p.setFont(font);
+    for (qsizetype j = 0; j < std::min(row.size(), _widths.size()); ++j) {
+        const ChartCell& cell = row.at(j);
+        if (!cell.isHit() && !cell.text.isEmpty())
+            drawCentred(p, staticText(cell.text, font), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
+    }
+}
+
 void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
     const int rows = rowCount();
     const qsizetype n = _widths.size();
@@ -68,49 +128,60 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
     if (rows == 0 || n == 0 || firstRow == lastRow)
         return;
     p.save();
-    const double top = double(firstRow) * kRow;
-    const double bottom = double(lastRow) * kRow;
-    for (int i = firstRow; i < lastRow; ++i)
-        p.fillRect(QRectF(0, double(i) * kRow, _totalWidth, kRow), i % 2 ? kStripe : QColor(Qt::white));
-
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(kGrid, 0.5));
-    for (double x : _offsets)
-        p.drawLine(QLineF(x, top, x, bottom));
-
-    // Misses first, then hits: one font per pass, which the laid-out labels were prepared for.
-    p.setRenderHint(QPainter::Antialiasing, true);
-    for (const bool hits : {false, true}) {
-        const QFont font = cellFont(hits);
-        const QList<QStaticText>& laidOut = hits ? _hitText : _missText;
-        p.setFont(font);
-        p.setBrush(QColor::fromRgba(_ballColor));
-        for (int i = firstRow; i < lastRow; ++i) {
-            const ChartCellRow& row = _cells->at(i);
-            const double cy = double(i) * kRow + kRow / 2.0;
-            for (qsizetype j = 0; j < std::min(n, row.size()); ++j) {
-                const ChartCell& cell = row.at(j);
-                if (cell.isHit() != hits || (!hits && cell.text.isEmpty()))
-                    continue;
-                const QPointF centre(_offsets.at(j) + _widths.at(j) / 2, cy);
-                if (hits) {
-                    p.setPen(Qt::NoPen);
-                    p.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
-                }
-                p.setPen(hits ? QColor(Qt::white) : kMiss);
-                const bool cached = j < _labels.size() && cell.text == _labels.at(j);
-                drawCentred(p, cached ? laidOut.at(j) : staticText(cell.text, font), centre);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    prepareImages(dpr);
+    const bool labelled = _labels.size() == n;
+    const int side = _balls.isEmpty() ? 0 : int(std::lround(_balls.first().width() / dpr));
+    const QFont hitFont = cellFont(true);
+    for (int i = firstRow; i < lastRow; ++i) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const ChartCellRow& row = _cells->at(i);
+        const double y = double(i) * kRow;
+        bool standard = labelled && row.size() == n;
+        for (qsizetype j = 0; standard && j < n; ++j)
+            standard = row.at(j).text == _labels.at(j);
+        if (standard)
+            p.drawImage(QPointF(0, y), _strips[i % 2]);
+        else
+            paintRowByHand(p, i);
+        for (qsizetype j = 0; j < std::min(n, row.size()); ++j) {
+            const ChartCell& cell = row.at(j);
+            if (!cell.isHit())
+                continue;
+            const QPointF centre(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0);
+            // The ball hides the grey label under it.
+            p.fillRect(QRect(int(_offsets.at(j)) + 1, int(y), int(_widths.at(j)) - 1, kRow),
+                       i % 2 ? kStripe : QColor(Qt::white));
+            if (standard) {
+                p.drawImage(QPointF(std::round(centre.x() - side / 2.0), std::round(centre.y() - side / 2.0)),
+                            _balls.at(j));
+                continue;
             }
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(_ballColor));
+            p.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
+            p.setFont(hitFont);
+            p.setPen(Qt::white);
+            drawCentred(p, staticText(cell.text, hitFont), centre);
         }
     }
 
-    // The line goes over the balls; segments reaching into the band are drawn whole.
-    if (_drawLine && _segments.size() > 0) {
+    // The line goes over the balls; segments reaching into the band are drawn whole, as one
+    // polyline because they join end to end.
+    if (_drawLine && !_segments.isEmpty()) {
+        QPolygonF line;
+        for (const ChartGeometry::Segment& s : _segments) {
+            if (s.toRow < firstRow || s.fromRow >= lastRow)
+                continue;
+            if (line.isEmpty())
+                line << s.line.p1();
+            line << s.line.p2();
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgba(_lineColor), ChartGeometry::lineWidth));
         p.setBrush(Qt::NoBrush);
-        for (const ChartGeometry::Segment& s : _segments)
-            if (s.toRow >= firstRow && s.fromRow < lastRow)
-                p.drawLine(s.line);
+        p.drawPolyline(line);
     }
     p.restore();
 }

@@ -2,6 +2,7 @@
 #include "charts/chart_column.h"
 #include "charts/chart_geometry.h"
 
+#include <QImage>
 #include <QList>
 #include <QStaticText>
 
@@ -9,7 +10,8 @@ class QPainter;
 
 // Paints one chart column: stripes, grid lines, grey misses, balls for hits and the line
 // through each row's leftmost hit. Geometry is worked out once; painting takes a row range so
-// that only exposed rows cost anything.
+// that only exposed rows cost anything. Every row of a column shows the same grey labels, so a
+// row is one copy of a ready-made strip with the balls put on it.
 class ChartPainter {
 public:
     // `cells` must outlive the painter; its identity is what shouldRepaint compares.
@@ -28,6 +30,9 @@ public:
     void paint(QPainter& p) const { paint(p, 0, rowCount()); }
 
 private:
+    void prepareImages(qreal dpr) const;
+    void paintRowByHand(QPainter& p, int row) const;
+
     const ChartCellGrid* _cells;
     QList<double> _widths;
     QList<double> _offsets;
@@ -40,4 +45,9 @@ private:
     QList<QString> _labels;
     QList<QStaticText> _missText;
     QList<QStaticText> _hitText;
+    // Strips of a row without hits (white and tinted) and a ball per sub-column, at the
+    // painting device's pixel ratio.
+    mutable qreal _imageDpr = 0;
+    mutable QImage _strips[2];
+    mutable QList<QImage> _balls;
 };
