@@ -3,9 +3,12 @@
 #include "charts/chart_grid_model.h"
 #include "theme/theme.h"
 
+#include <QCache>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,17 @@ QStaticText staticText(const QString& text, const QFont& font) {
     t.setPerformanceHint(QStaticText::AggressiveCaching);
     t.prepare(QTransform(), font);
     return t;
+}
+
+// Strips and balls depend only on widths, labels, colours and pixel ratio, so every page of a
+// view (and every view with the same columns) shares them.
+QImage cached(const QString& key, const std::function<QImage()>& make) {
+    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    if (const QImage* hit = cache.object(key))
+        return *hit;
+    QImage image = make();
+    cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    return image;
 }
 
 void drawCentred(QPainter& p, const QStaticText& t, QPointF centre) {
@@ -65,40 +79,47 @@ void ChartPainter::prepareImages(qreal dpr) const {
     if (dpr == _imageDpr)
         return;
     _imageDpr = dpr;
-    const QSize strip(int(std::ceil(_totalWidth * dpr)), int(std::ceil(kRow * dpr)));
+    QString layout = QString::number(dpr);
+    for (qsizetype j = 0; j < _widths.size(); ++j)
+        layout += u'|' + QString::number(_widths.at(j)) + u'|' + _labels.value(j);
     for (int tint = 0; tint < 2; ++tint) {
-        // The backing store's own format: a row is a plain copy.
-        QImage image(strip, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(tint ? kStripe : QColor(Qt::white));
-        QPainter ip(&image);
-        ip.setPen(QPen(kGrid, 0.5));
-        for (double x : _offsets)
-            ip.drawLine(QLineF(x, 0, x, kRow));
-        ip.setRenderHint(QPainter::Antialiasing, true);
-        ip.setFont(cellFont(false));
-        ip.setPen(kMiss);
-        for (qsizetype j = 0; j < _labels.size() && j < _widths.size(); ++j)
-            drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, kRow / 2.0));
-        _strips[tint] = image;
+        _strips[tint] = cached(u"strip|%1|"_qs.arg(tint) + layout, [&] {
+            const QSize strip(int(std::ceil(_totalWidth * dpr)), int(std::ceil(kRow * dpr)));
+            // The backing store's own format: a row is a plain copy.
+            QImage image(strip, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(tint ? kStripe : QColor(Qt::white));
+            QPainter ip(&image);
+            ip.setPen(QPen(kGrid, 0.5));
+            for (double x : _offsets)
+                ip.drawLine(QLineF(x, 0, x, kRow));
+            ip.setRenderHint(QPainter::Antialiasing, true);
+            ip.setFont(cellFont(false));
+            ip.setPen(kMiss);
+            for (qsizetype j = 0; j < _labels.size() && j < _widths.size(); ++j)
+                drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, kRow / 2.0));
+            return image;
+        });
     }
     _balls.clear();
     const int side = int(std::ceil(2 * ChartGeometry::ballRadius)) + 2;
     for (qsizetype j = 0; j < _labels.size(); ++j) {
-        QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter ip(&image);
-        ip.setRenderHint(QPainter::Antialiasing, true);
-        const QPointF centre(side / 2.0, side / 2.0);
-        ip.setPen(Qt::NoPen);
-        ip.setBrush(QColor::fromRgba(_ballColor));
-        ip.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
-        ip.setFont(cellFont(true));
-        ip.setPen(Qt::white);
-        drawCentred(ip, _hitText.at(j), centre);
-        _balls << image;
+        _balls << cached(u"ball|%1|%2|"_qs.arg(_ballColor).arg(dpr) + _labels.at(j), [&] {
+            QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing, true);
+            const QPointF centre(side / 2.0, side / 2.0);
+            ip.setPen(Qt::NoPen);
+            ip.setBrush(QColor::fromRgba(_ballColor));
+            ip.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
+            ip.setFont(cellFont(true));
+            ip.setPen(Qt::white);
+            drawCentred(ip, _hitText.at(j), centre);
+            return image;
+        });
     }
 }
 
@@ -167,21 +188,17 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
         }
     }
 
-    // The line goes over the balls; segments reaching into the band are drawn whole, as one
-    // polyline because they join end to end.
+    // The line goes over the balls; segments reaching into the band are drawn whole. Separate
+    // segments rather than one polyline: joins cost far more to stroke than the segments do.
     if (_drawLine && !_segments.isEmpty()) {
-        QPolygonF line;
-        for (const ChartGeometry::Segment& s : _segments) {
-            if (s.toRow < firstRow || s.fromRow >= lastRow)
-                continue;
-            if (line.isEmpty())
-                line << s.line.p1();
-            line << s.line.p2();
-        }
+        QVarLengthArray<QLineF, 64> lines;
+        for (const ChartGeometry::Segment& s : _segments)
+            if (s.toRow >= firstRow && s.fromRow < lastRow)
+                lines.append(s.line);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor::fromRgba(_lineColor), ChartGeometry::lineWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
+        p.drawLines(lines.constData(), int(lines.size()));
     }
     p.restore();
 }
