@@ -299,9 +299,14 @@ private Q_SLOTS:
         QVERIFY(page->findChild<QWidget*>(u"chartRefreshRing"_qs)->isVisible());
         QTRY_COMPARE(f.historyRequests("TXFFC"), 2);
         QTRY_VERIFY(refresh->isVisible());
+        // Another total asks for that many draws.
+        button(page, u"total:500"_qs)->click();
+        QTRY_COMPARE(f.historyRequests("TXFFC?limit=500"), 1);
+        QTRY_VERIFY(refresh->isVisible());
 
         f.home->_changeLotteryType(u"QQ分分彩"_qs);
         QTRY_COMPARE(f.historyRequests("QQFFC"), 1);
+        QCOMPARE(f.historyRequests("QQFFC?limit=500"), 1);
         QTRY_COMPARE(page->grid()->draws().first().issue, u"QQ-0040"_qs);
         QCOMPARE(page->findChild<QLabel*>(u"chartSummary"_qs)->text(), u"共 40 期 / 第 1 / 2 页"_qs);
     }
