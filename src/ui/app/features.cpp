@@ -4,6 +4,7 @@
 #include "calc/calc_features.h"
 #include "filters/filter_features.h"
 #include "ai/ai_features.h"
+#include "charts/chart_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
 
@@ -18,4 +19,5 @@ void registerFeatures() {
     registerPoolFeatures();
     registerFilterFeatures();
     registerAiFeatures();
+    registerChartFeatures();
 }
