@@ -47,4 +47,7 @@ void Preferences::setBool(const QString& key, bool value) { _settings->setValue(
 void Preferences::setInt(const QString& key, int value) { _settings->setValue(key, value); }
 void Preferences::remove(const QString& key) { _settings->remove(key); }
 bool Preferences::contains(const QString& key) const { return _settings->contains(key); }
-void Preferences::sync() { _settings->sync(); }
+bool Preferences::sync() {
+    _settings->sync();
+    return _settings->status() == QSettings::NoError;
+}

@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "plans/plan_features.h"
+#include "plans/plan_text_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -8,4 +9,5 @@ void registerFeatures() {
         return;
     done = true;
     registerPlanFeatures();
+    registerPlanTextFeatures();
 }

@@ -239,7 +239,7 @@ void HomePage::firstAppearance() {
     planners->setFilter(currentCodeOrDefault(), kDefaultPlayType);
     planners->startAutoRefresh();
     // The receiver outlives this screen: draws keep being verified while the login page shows.
-    connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
+    connect(lottery, &LotteryProvider::lotteryDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
     const QString item = _ctx->preferences().getString(kLastItem).value_or(QString());
     _ctx->preferences().getString(kLastCategory); // read back; nothing depends on it
     if (!item.isEmpty()) {
