@@ -368,29 +368,36 @@ private Q_SLOTS:
         Fixture f;
         f.show(width);
         f.select(u"定位胆"_qs);
-        if (width < 600) {
-            // Narrow: the panel sits below the content, scrolled into view for the picture.
-            QWidget* host = f.panel()->parentWidget();
-            QCOMPARE(host->height(), 400);
-            if (auto* scroll = qobject_cast<QScrollArea*>(f.home->findChild<QScrollArea*>()))
-                scroll->ensureWidgetVisible(host, 0, 0);
-        }
         f.finished(plan(u"a"_qs, u"定位胆"_qs, 2, 3), u"3,1,4,1,5"_qs);
         f.ctx->plans()->submitPlan(plan(u"b"_qs, u"定位胆"_qs, 3, 1));
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* host = f.panel()->parentWidget();
+        QCOMPARE(host->height() == 400, width < 1024); // below the content on narrower windows
         // Every action is reachable: inside the panel, not cut off.
         for (const QString& name : {u"planEditTemplate"_qs, u"planReset"_qs, u"planCopy"_qs, u"planRefresh"_qs, u"planBroadcast"_qs}) {
             QWidget* b = f.button(f.panel(), name);
             QVERIFY2(f.panel()->rect().contains(QRect(b->mapTo(f.panel(), QPoint(0, 0)), b->size())), qPrintable(name));
         }
+        // The page scrolls: bring the whole panel into the picture.
+        for (QWidget* w = host; w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(host, 0, 0);
+                break;
+            }
+        QCoreApplication::processEvents();
         shot(&f.window, u"plantext-panel-%1"_qs.arg(width));
+
         f.select(kTemplates);
         auto* page = qobject_cast<TemplateSettingsPage*>(f.home->contentPage());
         f.button(page, u"templateAdd"_qs)->click();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Nothing squeezed: the page settles at least as tall as the editor needs.
+        QWidget* editor = f.in(page, u"templateEditor"_qs);
+        QTRY_VERIFY(editor->height() >= editor->layout()->minimumSize().height());
         QWidget* save = f.button(page, u"templateSave"_qs);
         QVERIFY(save->mapTo(page, QPoint(save->width(), 0)).x() <= page->width());
         shot(&f.window, u"plantext-templates-%1"_qs.arg(width));
+        shot(page, u"plantext-templates-page-%1"_qs.arg(width));
     }
 };
 

@@ -1,6 +1,5 @@
 #include "plans/template_settings_page.h"
 
-#include "components/flow_layout.h"
 #include "components/icon_button.h"
 #include "components/snackbar.h"
 #include "theme/icon.h"
@@ -9,6 +8,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +46,21 @@ protected:
 
 private:
     std::function<void()> _open;
+};
+
+// A wrapping label that claims the height its wrapped text needs, so the scrolling page
+// around it grows instead of squeezing the fields above.
+class WrappingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
 };
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -80,6 +95,8 @@ QString previewHtml(const QString& text) {
 TemplateSettingsPage::TemplateSettingsPage(TemplateProvider* templates, QWidget* parent)
     : QWidget(parent), _model(new TemplateSettingsModel(templates, this)) {
     setObjectName(QStringLiteral("templateSettingsPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#templateSettingsPage { background: white; }"));
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -130,14 +147,19 @@ QWidget* TemplateSettingsPage::buildList() {
 }
 
 QWidget* TemplateSettingsPage::buildEditor() {
-    _editArea = new QStackedWidget(this);
-    auto* empty = new QLabel(QStringLiteral("请选择一个模板进行编辑"), _editArea);
-    empty->setObjectName(QStringLiteral("templateEditEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
-    _editArea->addWidget(empty);
+    // A plain box layout rather than a stack: it passes the wrapped preview's height on.
+    _editArea = new QWidget(this);
+    auto* area = new QVBoxLayout(_editArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    _empty = new QLabel(QStringLiteral("请选择一个模板进行编辑"), _editArea);
+    _empty->setObjectName(QStringLiteral("templateEditEmpty"));
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setMinimumHeight(160);
+    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    area->addWidget(_empty);
 
-    auto* form = new QWidget(_editArea);
+    _form = new QWidget(_editArea);
+    auto* form = _form;
     form->setObjectName(QStringLiteral("templateEditor"));
     auto* lay = new QVBoxLayout(form);
     lay->setContentsMargins(16, 12, 16, 16);
@@ -191,19 +213,22 @@ QWidget* TemplateSettingsPage::buildEditor() {
     connect(_remark, &QPlainTextEdit::textChanged, _model, [this] { _model->fields().remark = _remark->toPlainText(); });
 
     lay->addWidget(caption(QStringLiteral("显示选项:"), form));
-    auto* boxes = new QWidget(form);
-    auto* bl = new FlowLayout(boxes, 16, 6);
-    bl->setContentsMargins(0, 0, 0, 0);
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(16);
+    boxes->setVerticalSpacing(6);
+    int index = 0;
     for (TemplateSwitch s : kSwitches) {
         const QString label = TemplateSettingsModel::switchLabel(s);
-        auto* box = new QCheckBox(label, boxes);
+        auto* box = new QCheckBox(label, form);
         box->setObjectName(QStringLiteral("templateSwitch:") + label);
         box->setCursor(Qt::PointingHandCursor);
         connect(box, &QCheckBox::toggled, _model, [this, s](bool on) { _model->setSwitch(s, on); });
-        bl->addWidget(box);
+        boxes->addWidget(box, index / 3, index % 3);
+        ++index;
         _switches.insert(s, box);
     }
-    lay->addWidget(boxes);
+    boxes->setColumnStretch(3, 1);
+    lay->addLayout(boxes);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -229,7 +254,7 @@ QWidget* TemplateSettingsPage::buildEditor() {
     lay->addLayout(buttons);
 
     lay->addWidget(caption(QStringLiteral("预览效果:"), form));
-    _preview = new QLabel(form);
+    _preview = new WrappingLabel(form);
     _preview->setObjectName(QStringLiteral("templatePreview"));
     _preview->setTextFormat(Qt::RichText);
     _preview->setWordWrap(true);
@@ -239,8 +264,8 @@ QWidget* TemplateSettingsPage::buildEditor() {
                                            " padding: 10px; color: %3; }")
                                 .arg(Theme::pageBackground.name(), Theme::border.name(), Theme::textPrimary.name()));
     lay->addWidget(_preview);
-    lay->addStretch(1);
-    _editArea->addWidget(form);
+    area->addWidget(form);
+    area->addStretch(1);
     return _editArea;
 }
 
@@ -308,7 +333,8 @@ void TemplateSettingsPage::rebuildList() {
 
 void TemplateSettingsPage::syncEditor() {
     const TemplatePtr t = _model->editingTemplate();
-    _editArea->setCurrentIndex(t ? 1 : 0);
+    _empty->setVisible(!t);
+    _form->setVisible(bool(t));
     if (!t)
         return;
     const TemplateFields& f = _model->fields();

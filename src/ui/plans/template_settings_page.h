@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 // Create, edit, choose and delete the plan text templates, with a live preview.
@@ -30,7 +29,9 @@ private:
 
     TemplateSettingsModel* _model;
     QVBoxLayout* _rows;
-    QStackedWidget* _editArea;
+    QWidget* _editArea;
+    QLabel* _empty;
+    QWidget* _form;
     QLabel* _idLabel;
     QLineEdit* _name;
     QLineEdit* _signature;
