@@ -18,8 +18,6 @@ public:
     NumberDisplay(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
                   QWidget* parent = nullptr);
 
-    QString planText() const { return _text; }
-
 private:
     void rebuild();
     void copyText();
