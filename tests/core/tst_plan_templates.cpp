@@ -121,6 +121,16 @@ private Q_SLOTS:
         p.addTemplate(std::make_shared<PlanTemplate>(custom(u"x"_qs)));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(p.saveError().value_or(QString()), u"保存模板失败: 无法写入本地设置"_qs);
+
+        // Once the folder can be made, the next save goes through with everything kept.
+        QVERIFY(QFile::remove(dir.filePath(u"blocker"_qs)));
+        p.selectTemplate(u"x"_qs);
+        QVERIFY(!p.saveError().has_value());
+        QCOMPARE(failed.count(), 1);
+        Preferences reread(dir.filePath(u"blocker/prefs.ini"_qs));
+        TemplateProvider again(&reread);
+        QCOMPARE(ids(again), (QStringList{u"default"_qs, u"x"_qs}));
+        QCOMPARE(again.currentTemplateId(), u"x"_qs);
     }
 };
 

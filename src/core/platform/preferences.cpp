@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 
+#include <QFile>
 #include <QSettings>
 
 Preferences::Preferences() : _settings(std::make_unique<QSettings>()) {}
@@ -49,5 +50,15 @@ void Preferences::remove(const QString& key) { _settings->remove(key); }
 bool Preferences::contains(const QString& key) const { return _settings->contains(key); }
 bool Preferences::sync() {
     _settings->sync();
-    return _settings->status() == QSettings::NoError;
+    const QSettings::Status status = _settings->status();
+    if (status == QSettings::NoError)
+        return true;
+    if (status == QSettings::AccessError && !_failedBefore) {
+        _failedBefore = true;
+        return false;
+    }
+    // QSettings keeps its first error for good (an unreadable file included), though it tries
+    // every later write again: judge those by whether the file can be written now.
+    QFile file(_settings->fileName());
+    return file.exists() && file.open(QIODevice::ReadWrite);
 }

@@ -29,4 +29,5 @@ public:
 
 private:
     std::unique_ptr<QSettings> _settings;
+    bool _failedBefore = false;
 };
