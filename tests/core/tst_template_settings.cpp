@@ -66,6 +66,20 @@ private Q_SLOTS:
         QCOMPARE(TemplateSettingsModel::_buildPreview(shown, typed), expected);
     }
 
+    void addsWithinOneMillisecondGetTheirOwnIds() {
+        TestStores stores;
+        auto prefs = stores.makePreferences();
+        TemplateProvider store(prefs.get());
+        TemplateSettingsModel m(&store);
+        m._addTemplate(255);
+        m._addTemplate(255);
+        QCOMPARE(store.templates().size(), 3);
+        QCOMPARE(store.templates()[1]->id, u"ff"_qs);
+        QCOMPARE(store.templates()[2]->id, u"100"_qs);
+        QCOMPARE(m.editingTemplate(), store.templates()[2]);
+        QCOMPARE(m.fields().name, u"新模板"_qs);
+    }
+
     void failedSaveIsNotReportedAsSaved() {
         QTemporaryDir dir;
         QFile blocker(dir.filePath(u"blocker"_qs));

@@ -1,6 +1,7 @@
 #include "plans/template_settings_model.h"
 
 #include <QStringList>
+#include <algorithm>
 
 TemplateFields TemplateFields::of(const PlanTemplate& t) {
     return {t.name, t.signature, t.textInProgress, t.textWin, t.textLose, t.remark};
@@ -28,6 +29,13 @@ void TemplateSettingsModel::_selectForEdit(const TemplatePtr& t) {
 
 void TemplateSettingsModel::_addTemplate(qint64 nowMs) {
     auto t = std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate());
+    // Two adds within one millisecond must not share an id: deleting one would take both.
+    auto taken = [this](const QString& id) {
+        return std::any_of(_templates->templates().begin(), _templates->templates().end(),
+                           [&](const TemplatePtr& other) { return other->id == id; });
+    };
+    while (taken(TemplateProvider::generateId(nowMs)))
+        ++nowMs;
     t->id = TemplateProvider::generateId(nowMs);
     t->name = QStringLiteral("新模板");
     t->isDefault = false;
