@@ -70,7 +70,7 @@ void BM_VerifyPlans_10000(benchmark::State& state) {
         for (const PlanRecord& p : plans)
             const_cast<QList<PlanRecord>&>(store.plans()).append(p);
         state.ResumeTiming();
-        store.onNewDraw(u"20260521-0905"_qs, u"1,3,5,7,9"_qs);
+        store.onNewDraw(u"腾讯分分彩"_qs, u"20260521-0905"_qs, u"1,3,5,7,9"_qs);
     }
 }
 BENCHMARK(BM_VerifyPlans_10000)->Unit(benchmark::kMillisecond);

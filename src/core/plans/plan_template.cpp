@@ -119,7 +119,13 @@ void TemplateProvider::_saveTemplates() {
     _prefs->setString(QStringLiteral("plan_templates"),
                       QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact)));
     _prefs->setString(QStringLiteral("current_template_id"), _currentTemplateId);
-    _prefs->sync();
+    if (_prefs->sync()) {
+        _saveError.reset();
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("保存模板失败: preferences store not writable");
+    _saveError = QStringLiteral("保存模板失败: 无法写入本地设置");
+    Q_EMIT saveFailed(*_saveError);
 }
 
 TemplatePtr TemplateProvider::currentTemplate() const {
@@ -141,15 +147,16 @@ void TemplateProvider::addTemplate(TemplatePtr t) {
     _saveTemplates();
 }
 
-void TemplateProvider::updateTemplate(TemplatePtr t) {
+bool TemplateProvider::updateTemplate(TemplatePtr t) {
     for (TemplatePtr& existing : _templates) {
         if (existing->id == t->id) {
             existing = std::move(t);
             Q_EMIT changed();
             _saveTemplates();
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void TemplateProvider::deleteTemplate(const QString& id) {

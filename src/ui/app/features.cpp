@@ -7,6 +7,7 @@
 #include "charts/chart_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
+#include "plans/plan_text_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -20,4 +21,5 @@ void registerFeatures() {
     registerFilterFeatures();
     registerAiFeatures();
     registerChartFeatures();
+    registerPlanTextFeatures();
 }

@@ -245,7 +245,7 @@ void HomePage::firstAppearance() {
     planners->setFilter(currentCodeOrDefault(), kDefaultPlayType);
     planners->startAutoRefresh();
     // The receiver outlives this screen: draws keep being verified while the login page shows.
-    connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
+    connect(lottery, &LotteryProvider::lotteryDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
     // What the login could not keep (the session or the password) is said once, here.
     auto showNotices = [this] {
         const QStringList notices = _ctx->auth()->takeNotices();
