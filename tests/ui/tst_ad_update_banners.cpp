@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTRY_COMPARE(slot.grab().toImage().pixelColor(150, 40), blue);
         slot.resize(600, 120);
         const QImage wide = slot.grab().toImage();
-        QCOMPARE(wide.pixelColor(590, 60), blue);
+        QCOMPARE(wide.pixelColor(590, 110), blue); // beyond the old size both ways
         QCOMPARE(wide.pixelColor(0, 0), Theme::pageBackground);
         QCOMPARE(wide.pixelColor(599, 119), Theme::pageBackground);
     }

@@ -91,9 +91,9 @@ void AdSlot::goTo(int index, int direction) {
 }
 
 void AdSlot::next() {
-    // Nobody sees a slide in a minimized or covered window: turn the page without one.
+    // Nobody sees a slide in a hidden strip or a minimized window: turn the page without one.
     const QWindow* w = window()->windowHandle();
-    if (w && !w->isExposed()) {
+    if (!isVisible() || (w && !w->isExposed())) {
         if (_items.size() > 1) {
             _index = (_index + 1) % int(_items.size());
             update();
