@@ -1,5 +1,6 @@
 #include "ads/ad_banner.h"
 #include "ads/ad_service.h"
+#include "platform/image_loader.h"
 #include "platform/open_link.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
@@ -7,6 +8,7 @@
 #include "updates/update_banner.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -89,6 +91,30 @@ private Q_SLOTS:
         none.resize(300, 80);
         const QImage img = none.grab().toImage();
         QCOMPARE(img.pixelColor(10, 40), QColor(0xC8, 0x28, 0x1A));
+    }
+
+    // Pages are drawn once per size: an image that arrives later, or a new size, must
+    // replace what was drawn, and the corners stay in the page colour around the slide.
+    void drawnPagesFollowImageAndSize() {
+        const QColor blue(0x12, 0x34, 0xEE);
+        QByteArray png;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(blue);
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        ScriptedHttpServer server;
+        server.route("GET /ad.png", ScriptedHttpServer::Reply{200, "image/png", png, 300, {}});
+        ImageLoader images{QString()};
+        AdSlot slot({{server.baseUrl() + u"/ad.png"_qs, {}, u"图"_qs, {}}}, &images, nullptr);
+        slot.resize(300, 80);
+        slot.show();
+        QVERIFY(slot.grab().toImage().pixelColor(150, 40) != blue); // still loading
+        QTRY_COMPARE(slot.grab().toImage().pixelColor(150, 40), blue);
+        slot.resize(600, 120);
+        const QImage wide = slot.grab().toImage();
+        QCOMPARE(wide.pixelColor(590, 110), blue); // beyond the old size both ways
+        QCOMPARE(wide.pixelColor(0, 0), Theme::pageBackground);
+        QCOMPARE(wide.pixelColor(599, 119), Theme::pageBackground);
     }
 
     void clickFlow() {
