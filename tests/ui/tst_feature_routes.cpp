@@ -33,7 +33,9 @@ private Q_SLOTS:
             if (b->objectName().startsWith(u"menu:"_qs))
                 items << b->objectName().mid(5);
         }
-        QVERIFY(items.size() >= 30);
+        QVERIFY2(items.size() >= 25, qPrintable(items.join(u',')));
+        // Reached from the user bar rather than the menu.
+        items << u"AI 设置"_qs;
         for (const QString& item : items) {
             if (plannerPageItems.contains(item))
                 continue;

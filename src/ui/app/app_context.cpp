@@ -46,7 +46,7 @@ AppContext::AppContext(AppSettings settings, QObject* parent)
 AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     : QObject(parent), _settings(std::move(settings)), _stores(std::move(stores)),
       _nam(new QNetworkAccessManager(this)),
-      _secrets(new SessionSecretStore(_secrets, {QStringLiteral("auth_token")}, this)) {
+      _secrets(new SessionSecretStore(_stores.secrets.get(), {QStringLiteral("auth_token")}, this)) {
     _nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     _socket = new SocketService(_settings.apiBaseUrl, _secrets, this);
     _authService = new AuthService(_nam, _settings.apiBaseUrl, _secrets, _stores.preferences.get(), this);
