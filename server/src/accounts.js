@@ -91,7 +91,7 @@ class Accounts extends EventEmitter {
       createdAt: new Date(this.now()).toISOString(),
     };
     this.users.push(user);
-    this.store.changed();
+    this.store.put('users', user);
     return user;
   }
 
@@ -101,7 +101,7 @@ class Accounts extends EventEmitter {
     if (!existing) return { user: await this.register(username, password, { isAdmin, nickname, vipLevel }), created: true };
     if (password !== null) existing.passwordHash = await hashPassword(password, this.scryptN);
     existing.isAdmin = isAdmin;
-    this.store.changed();
+    this.store.put('users', existing);
     return { user: existing, created: false };
   }
 
@@ -134,17 +134,17 @@ class Accounts extends EventEmitter {
   issueToken(user) {
     const token = crypto.randomBytes(32).toString('base64url');
     const now = this.now();
-    this.store.data.sessions.push({ hash: tokenHash(token), userId: user.id, createdAt: now, expiresAt: now + this.tokenTtlMs });
+    const session = { hash: tokenHash(token), userId: user.id, createdAt: now, expiresAt: now + this.tokenTtlMs };
+    this.store.data.sessions.push(session);
+    this.store.put('sessions', session);
     this.pruneSessions();
-    this.store.changed();
     return token;
   }
 
   pruneSessions() {
     const now = this.now();
-    const before = this.store.data.sessions.length;
+    for (const s of this.store.data.sessions) if (s.expiresAt <= now) this.store.del('sessions', s.hash);
     this.store.data.sessions = this.store.data.sessions.filter((s) => s.expiresAt > now);
-    if (this.store.data.sessions.length !== before) this.store.changed();
   }
 
   // Token -> { user, session } or null.
@@ -169,8 +169,8 @@ class Accounts extends EventEmitter {
     if (oldPassword === newPassword) throw v.bad('新密码不能与原密码相同');
     auth.user.passwordHash = await hashPassword(newPassword, this.scryptN);
     // Other sessions end; the one that changed the password stays.
+    this.store.put('users', auth.user);
     this._revoke((s) => s.userId === auth.user.id && s.hash !== auth.session.hash);
-    this.store.changed();
   }
 
   revokeToken(token) {
@@ -186,7 +186,7 @@ class Accounts extends EventEmitter {
     const gone = this.store.data.sessions.filter(pred);
     if (gone.length === 0) return 0;
     this.store.data.sessions = this.store.data.sessions.filter((s) => !pred(s));
-    this.store.changed();
+    for (const s of gone) this.store.del('sessions', s.hash);
     for (const s of gone) this.emit('revoked', s.hash);
     return gone.length;
   }

@@ -59,9 +59,9 @@ class Ads {
     this.store = store;
     this.clock = clock;
     if (!store.data.settings.adsSeeded) {
-      for (const ad of seedAds(publicUrl)) this.create({ ...ad, enabled: true, weight: 1, remark: '默认广告' }, true);
+      for (const ad of seedAds(publicUrl)) this.create({ ...ad, enabled: true, weight: 1, remark: '默认广告' });
       store.data.settings.adsSeeded = true;
-      store.changed();
+      store.set('settings');
     }
   }
 
@@ -83,9 +83,9 @@ class Ads {
     const out = { left: [], right: [], full: [] };
     for (const a of live) {
       a.view_count++;
+      this.store.patch('ads', a.id, { view_count: a.view_count });
       out[a.position].push({ id: a.id, title: a.title, imageUrl: a.image_url, linkUrl: a.link_url, position: a.position, sortOrder: a.sort_order });
     }
-    if (live.length) this.store.changed();
     return out;
   }
 
@@ -93,7 +93,7 @@ class Ads {
     const ad = this.find(id);
     if (!ad || !ad.enabled) throw new HttpError(404, '广告不存在');
     ad.click_count++;
-    this.store.changed();
+    this.store.patch('ads', ad.id, { click_count: ad.click_count });
     return ad.link_url;
   }
 
@@ -126,7 +126,7 @@ class Ads {
     return next;
   }
 
-  create(raw, seeding = false) {
+  create(raw) {
     const now = this.clock.format(this.clock.now());
     const ad = this._apply({ view_count: 0, click_count: 0 }, raw, true);
     const full = {
@@ -136,7 +136,7 @@ class Ads {
       enabled: ad.enabled, view_count: 0, click_count: 0, remark: ad.remark, created_at: now, updated_at: now,
     };
     this.all.push(full);
-    if (!seeding) this.store.changed();
+    this.store.put('ads', full);
     return full;
   }
 
@@ -145,7 +145,7 @@ class Ads {
     if (!ad) throw new HttpError(404, '广告不存在');
     const next = this._apply(ad, raw, false);
     Object.assign(ad, next, { updated_at: this.clock.format(this.clock.now()) });
-    this.store.changed();
+    this.store.put('ads', ad);
     return ad;
   }
 
@@ -153,7 +153,7 @@ class Ads {
     const i = this.all.findIndex((a) => a.id === id);
     if (i < 0) throw new HttpError(404, '广告不存在');
     this.all.splice(i, 1);
-    this.store.changed();
+    this.store.del('ads', id);
   }
 }
 
