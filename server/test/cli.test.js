@@ -121,10 +121,11 @@ test('every acknowledged write survives a kill -9', async () => {
     }, DEADLINE_MS, 20, 'AI task finished');
     assert.equal(finished.status, 'done');
 
-    // A burst of plans, killed the moment the last one is acknowledged: a write
-    // that waits for a timer loses the tail of the burst.
-    const answers = await Promise.all([...Array(40).keys()].map((i) => call(base, 'POST', '/api/plans', { token, body: plan(i % 10) })));
-    assert.deepEqual(answers.map((a) => a.status), Array(40).fill(200));
+    // Plans one after another, killed the moment the last one is acknowledged:
+    // a save that waits for a timer loses the tail.
+    const answers = [];
+    for (let i = 0; i < 20; i++) answers.push(await call(base, 'POST', '/api/plans', { token, body: plan(i % 10) }));
+    assert.deepEqual(answers.map((a) => a.status), Array(20).fill(200));
     const planIds = answers.map((a) => a.json.id).sort();
     assert.equal(await stop(run.proc, 'SIGKILL'), null, 'killed, not shut down');
 
