@@ -11,6 +11,7 @@ const v = require('./validate');
 const USERNAME = /^[A-Za-z0-9_\u4e00-\u9fa5]{3,20}$/;
 const LOGIN_WINDOW_MS = 10 * 60 * 1000;
 const LOGIN_MAX_FAILURES = 10;
+const LOGIN_MAX_TRACKED = 10000;
 
 function scrypt(password, salt, N) {
   return new Promise((resolve, reject) => {
@@ -47,13 +48,15 @@ function checkPasswordRules(password, field) {
 }
 
 class Accounts extends EventEmitter {
-  constructor(store, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now } = {}) {
+  constructor(store, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now, maxTracked = LOGIN_MAX_TRACKED } = {}) {
     super();
     this.store = store;
     this.tokenTtlMs = tokenTtlMs;
     this.scryptN = scryptN;
     this.now = now;
-    this.failures = new Map(); // username -> { count, since }
+    // "address name" -> { count, since }: a stranger's failures lock only the stranger out.
+    this.failures = new Map();
+    this.maxTracked = maxTracked;
     this.dummyHash = null;
   }
 
@@ -105,12 +108,12 @@ class Accounts extends EventEmitter {
     return { user: existing, created: false };
   }
 
-  async login(username, password) {
+  async login(username, password, address = '') {
     if (typeof username !== 'string' || typeof password !== 'string'
         || username.length > 64 || password.length > 64 || username === '' || password === '') {
       throw v.bad('请输入用户名和密码');
     }
-    const key = username.toLowerCase();
+    const key = `${address} ${username.toLowerCase()}`;
     const now = this.now();
     const f = this.failures.get(key);
     if (f && now - f.since < LOGIN_WINDOW_MS && f.count >= LOGIN_MAX_FAILURES) {
@@ -124,11 +127,21 @@ class Accounts extends EventEmitter {
     if (!user || !good) {
       const entry = f && now - f.since < LOGIN_WINDOW_MS ? f : { count: 0, since: now };
       entry.count++;
-      this.failures.set(key, entry);
+      this.failures.delete(key); // re-inserted last: the map stays ordered by last failure
+      this.noteFailure(key, entry, now);
       throw new HttpError(401, '账号或密码错误');
     }
     this.failures.delete(key);
     return { token: this.issueToken(user), user };
+  }
+
+  // Bounded: a flood of names or addresses forgets the stalest entries first.
+  noteFailure(key, entry, now) {
+    if (this.failures.size >= this.maxTracked) {
+      for (const [k, f] of this.failures) if (now - f.since >= LOGIN_WINDOW_MS) this.failures.delete(k);
+      while (this.failures.size >= this.maxTracked) this.failures.delete(this.failures.keys().next().value);
+    }
+    this.failures.set(key, entry);
   }
 
   issueToken(user) {

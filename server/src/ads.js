@@ -9,14 +9,15 @@ const v = require('./validate');
 const POSITIONS = ['left', 'right', 'full'];
 const TIME = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/;
 
-const BANNERS = {
-  'plan-verify': ['#C8281A', '#F57C00'],
-  'live-draw': ['#1565C0', '#26A69A'],
-  'ai-pick': ['#6A1B9A', '#EC407A'],
-  'vip-service': ['#2E7D32', '#9CCC65'],
-  'partner': ['#37474F', '#78909C'],
-  'new-season': ['#AD1457', '#FFB300'],
-};
+// A Map: names come from request paths and must not find "constructor" and friends.
+const BANNERS = new Map([
+  ['plan-verify', ['#C8281A', '#F57C00']],
+  ['live-draw', ['#1565C0', '#26A69A']],
+  ['ai-pick', ['#6A1B9A', '#EC407A']],
+  ['vip-service', ['#2E7D32', '#9CCC65']],
+  ['partner', ['#37474F', '#78909C']],
+  ['new-season', ['#AD1457', '#FFB300']],
+]);
 
 function seedAds(publicUrl) {
   const img = (name) => `/static/ads/${name}.png`;
@@ -190,7 +191,7 @@ function hex(c) {
 
 // A 640x160 diagonal gradient with soft stripes: enough to tell banners apart.
 function bannerPng(name) {
-  const colours = BANNERS[name];
+  const colours = BANNERS.get(name);
   if (!colours) return null;
   const [a, b] = colours.map(hex);
   const w = 640;
