@@ -91,7 +91,18 @@ private Q_SLOTS:
         QTRY_VERIFY(mine.isConnected() && spy.isConnected());
         spy.subscribePlanner(_aiPlanner);
         mine.subscribePlanner(_aiPlanner);
-        QTest::qWait(300); // the subscriptions reach the server before the draws
+        // Both requests have reached the server (it records what each socket sent) before any draw.
+        auto subscribed = [&](const SocketService& s) {
+            for (const QJsonValue& c : _backend->sockets()[u"data"_qs][u"connected"_qs].toArray()) {
+                if (c[u"id"_qs].toString() != s.client()->socketId())
+                    continue;
+                for (const QJsonValue& e : c[u"events"_qs].toArray())
+                    if (e[u"event"_qs].toString() == u"planner:subscribe"_qs)
+                        return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(subscribed(mine) && subscribed(spy));
 
         auto heard = [&](const QSignalSpy& s) {
             int n = 0;
