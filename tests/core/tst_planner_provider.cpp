@@ -282,6 +282,7 @@ private Q_SLOTS:
         const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{first, second}},
                                {u"todayStats"_qs, QJsonObject{{u"todayEmit"_qs, 5}, {u"todayHit"_qs, 2}, {u"hitRate"_qs, 0.4}}}};
         f.server.route("GET /api/planners/4/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        f.secrets.values.insert(u"auth_token"_qs, u"tok-4"_qs);
         std::optional<Result<EmissionsResult>> got;
         f.service.emissions(4, u"TXFFC"_qs, nullptr, [&](const Result<EmissionsResult>& r) { got = r; });
         QTRY_VERIFY(got.has_value());
@@ -294,7 +295,8 @@ private Q_SLOTS:
         QVERIFY(e.emittedAt.has_value());
         QCOMPARE(got->value().todayStats->todayHit, 2);
         QVERIFY(f.server.requests().last().target.contains("limit=50"));
-        QVERIFY(!f.server.requests().last().headers.contains("authorization"));
+        // An AI planner's emissions are served to its owner only.
+        QCOMPARE(f.server.requests().last().headers.value("authorization"), QByteArray("Bearer tok-4"));
     }
 
     void hitRateAndShortIssueTexts() {

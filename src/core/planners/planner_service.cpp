@@ -74,6 +74,8 @@ HttpCall* PlannerService::emissions(qint64 id, const QString& lotteryCode, QObje
     req.path = QStringLiteral("/api/planners/") + QString::number(id) + QStringLiteral("/emissions");
     req.query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
     addIf(req.query, QStringLiteral("lotteryCode"), lotteryCode);
+    // Public planners answer anybody; an AI planner's list only its owner, so send the session when there is one.
+    req.auth = HttpClient::Auth::Token;
     return _http->send(req, context, [done](const HttpOutcome& out) {
         QJsonObject body;
         if (auto f = check(out, body))
