@@ -19,6 +19,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
 endif()
 
+# scripts/test turns this on so every test run also checks for memory errors and undefined behaviour.
+option(ORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ORVANE_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(orvane_config INTERFACE ${_san})
+  target_link_options(orvane_config INTERFACE ${_san})
+endif()
+
 set(ORVANE_PCH "${CMAKE_SOURCE_DIR}/cmake/orvane_pch.h")
 
 # A new header must reach moc, but autogen only re-runs for headers it already knows:

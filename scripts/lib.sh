@@ -23,7 +23,10 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qtkeychain-qt6-dev
     libgl-dev fonts-noto-cjk fonts-material-design-icons-iconfont)
-TEST_PACKAGES=(gnome-keyring dbus libsecret-1-0 libbenchmark-dev clang libclang-rt-14-dev)
+# dpkg-dev and file make the package (dpkg-shlibdeps); desktop-file-utils checks its menu entry.
+PACKAGE_PACKAGES=(dpkg-dev file)
+TEST_PACKAGES=(gnome-keyring dbus libsecret-1-0 libbenchmark-dev clang libclang-rt-14-dev
+    "${PACKAGE_PACKAGES[@]}" desktop-file-utils)
 
 ensure_node() {
     command -v node >/dev/null 2>&1 || ensure_packages nodejs npm

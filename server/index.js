@@ -141,8 +141,9 @@ async function main() {
     process.stderr.write(`无法监听 ${opts.host ?? DEFAULTS.host}:${opts.port ?? DEFAULTS.port}: ${err.message}\n`);
     process.exit(1);
   }
+  // The seeded accounts and ads are on disk before anybody is told where to log in.
+  await app.store.commit();
   process.stdout.write(`${port}\n`);
-  app.store.flush();
   const where = app.options.dataDir ? `数据目录 ${app.options.dataDir}` : '数据仅在内存中';
   process.stdout.write(`Orvane 参考后端已启动: ${app.options.publicUrl}（${where}${opts.testControl ? '，测试控制已启用' : ''}${opts.fast ? '，快速开奖' : ''}）\n`);
   for (const line of lines) process.stdout.write(`${line}\n`);

@@ -3,6 +3,7 @@
 #include "app/lifecycle_watcher.h"
 #include "app/lottery_app.h"
 #include "app/scroll_behavior.h"
+#include "app/single_instance.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -13,6 +14,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane人工计划验证软件"));
+    // The window class is the application name; the desktop entry's StartupWMClass and
+    // the Wayland app id (its file name) must match for the taskbar to group and decorate it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
+    SingleInstance instance;
+    if (!instance.claim())
+        return 0;
     // The toolkit's own texts stay in en-US; every text of the program is its own Chinese.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Theme::apply(app);
@@ -21,6 +28,11 @@ int main(int argc, char* argv[]) {
     registerFeatures();
     AppContext context(AppSettings::fromBuild());
     LotteryApp root(&context);
+    // Before the session is restored the window is not shown yet and will be soon.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root] {
+        if (root.isVisible())
+            bringToFront(&root);
+    });
     LifecycleWatcher watcher([&context] { context.onAppResumed(); });
     context.start([&root] {
         root.followSession();

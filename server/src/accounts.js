@@ -11,6 +11,7 @@ const v = require('./validate');
 const USERNAME = /^[A-Za-z0-9_\u4e00-\u9fa5]{3,20}$/;
 const LOGIN_WINDOW_MS = 10 * 60 * 1000;
 const LOGIN_MAX_FAILURES = 10;
+const LOGIN_MAX_TRACKED = 10000;
 
 function scrypt(password, salt, N) {
   return new Promise((resolve, reject) => {
@@ -47,13 +48,15 @@ function checkPasswordRules(password, field) {
 }
 
 class Accounts extends EventEmitter {
-  constructor(store, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now } = {}) {
+  constructor(store, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now, maxTracked = LOGIN_MAX_TRACKED } = {}) {
     super();
     this.store = store;
     this.tokenTtlMs = tokenTtlMs;
     this.scryptN = scryptN;
     this.now = now;
-    this.failures = new Map(); // username -> { count, since }
+    // "address name" -> { count, since }: a stranger's failures lock only the stranger out.
+    this.failures = new Map();
+    this.maxTracked = maxTracked;
     this.dummyHash = null;
   }
 
@@ -91,7 +94,7 @@ class Accounts extends EventEmitter {
       createdAt: new Date(this.now()).toISOString(),
     };
     this.users.push(user);
-    this.store.changed();
+    this.store.put('users', user);
     return user;
   }
 
@@ -101,16 +104,16 @@ class Accounts extends EventEmitter {
     if (!existing) return { user: await this.register(username, password, { isAdmin, nickname, vipLevel }), created: true };
     if (password !== null) existing.passwordHash = await hashPassword(password, this.scryptN);
     existing.isAdmin = isAdmin;
-    this.store.changed();
+    this.store.put('users', existing);
     return { user: existing, created: false };
   }
 
-  async login(username, password) {
+  async login(username, password, address = '') {
     if (typeof username !== 'string' || typeof password !== 'string'
         || username.length > 64 || password.length > 64 || username === '' || password === '') {
       throw v.bad('请输入用户名和密码');
     }
-    const key = username.toLowerCase();
+    const key = `${address} ${username.toLowerCase()}`;
     const now = this.now();
     const f = this.failures.get(key);
     if (f && now - f.since < LOGIN_WINDOW_MS && f.count >= LOGIN_MAX_FAILURES) {
@@ -124,27 +127,37 @@ class Accounts extends EventEmitter {
     if (!user || !good) {
       const entry = f && now - f.since < LOGIN_WINDOW_MS ? f : { count: 0, since: now };
       entry.count++;
-      this.failures.set(key, entry);
+      this.failures.delete(key); // re-inserted last: the map stays ordered by last failure
+      this.noteFailure(key, entry, now);
       throw new HttpError(401, '账号或密码错误');
     }
     this.failures.delete(key);
     return { token: this.issueToken(user), user };
   }
 
+  // Bounded: a flood of names or addresses forgets the stalest entries first.
+  noteFailure(key, entry, now) {
+    if (this.failures.size >= this.maxTracked) {
+      for (const [k, f] of this.failures) if (now - f.since >= LOGIN_WINDOW_MS) this.failures.delete(k);
+      while (this.failures.size >= this.maxTracked) this.failures.delete(this.failures.keys().next().value);
+    }
+    this.failures.set(key, entry);
+  }
+
   issueToken(user) {
     const token = crypto.randomBytes(32).toString('base64url');
     const now = this.now();
-    this.store.data.sessions.push({ hash: tokenHash(token), userId: user.id, createdAt: now, expiresAt: now + this.tokenTtlMs });
+    const session = { hash: tokenHash(token), userId: user.id, createdAt: now, expiresAt: now + this.tokenTtlMs };
+    this.store.data.sessions.push(session);
+    this.store.put('sessions', session);
     this.pruneSessions();
-    this.store.changed();
     return token;
   }
 
   pruneSessions() {
     const now = this.now();
-    const before = this.store.data.sessions.length;
+    for (const s of this.store.data.sessions) if (s.expiresAt <= now) this.store.del('sessions', s.hash);
     this.store.data.sessions = this.store.data.sessions.filter((s) => s.expiresAt > now);
-    if (this.store.data.sessions.length !== before) this.store.changed();
   }
 
   // Token -> { user, session } or null.
@@ -169,8 +182,8 @@ class Accounts extends EventEmitter {
     if (oldPassword === newPassword) throw v.bad('新密码不能与原密码相同');
     auth.user.passwordHash = await hashPassword(newPassword, this.scryptN);
     // Other sessions end; the one that changed the password stays.
+    this.store.put('users', auth.user);
     this._revoke((s) => s.userId === auth.user.id && s.hash !== auth.session.hash);
-    this.store.changed();
   }
 
   revokeToken(token) {
@@ -186,7 +199,7 @@ class Accounts extends EventEmitter {
     const gone = this.store.data.sessions.filter(pred);
     if (gone.length === 0) return 0;
     this.store.data.sessions = this.store.data.sessions.filter((s) => !pred(s));
-    this.store.changed();
+    for (const s of gone) this.store.del('sessions', s.hash);
     for (const s of gone) this.emit('revoked', s.hash);
     return gone.length;
   }

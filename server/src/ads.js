@@ -9,14 +9,15 @@ const v = require('./validate');
 const POSITIONS = ['left', 'right', 'full'];
 const TIME = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/;
 
-const BANNERS = {
-  'plan-verify': ['#C8281A', '#F57C00'],
-  'live-draw': ['#1565C0', '#26A69A'],
-  'ai-pick': ['#6A1B9A', '#EC407A'],
-  'vip-service': ['#2E7D32', '#9CCC65'],
-  'partner': ['#37474F', '#78909C'],
-  'new-season': ['#AD1457', '#FFB300'],
-};
+// A Map: names come from request paths and must not find "constructor" and friends.
+const BANNERS = new Map([
+  ['plan-verify', ['#C8281A', '#F57C00']],
+  ['live-draw', ['#1565C0', '#26A69A']],
+  ['ai-pick', ['#6A1B9A', '#EC407A']],
+  ['vip-service', ['#2E7D32', '#9CCC65']],
+  ['partner', ['#37474F', '#78909C']],
+  ['new-season', ['#AD1457', '#FFB300']],
+]);
 
 function seedAds(publicUrl) {
   const img = (name) => `/static/ads/${name}.png`;
@@ -59,9 +60,9 @@ class Ads {
     this.store = store;
     this.clock = clock;
     if (!store.data.settings.adsSeeded) {
-      for (const ad of seedAds(publicUrl)) this.create({ ...ad, enabled: true, weight: 1, remark: '默认广告' }, true);
+      for (const ad of seedAds(publicUrl)) this.create({ ...ad, enabled: true, weight: 1, remark: '默认广告' });
       store.data.settings.adsSeeded = true;
-      store.changed();
+      store.set('settings');
     }
   }
 
@@ -83,9 +84,9 @@ class Ads {
     const out = { left: [], right: [], full: [] };
     for (const a of live) {
       a.view_count++;
+      this.store.patch('ads', a.id, { view_count: a.view_count });
       out[a.position].push({ id: a.id, title: a.title, imageUrl: a.image_url, linkUrl: a.link_url, position: a.position, sortOrder: a.sort_order });
     }
-    if (live.length) this.store.changed();
     return out;
   }
 
@@ -93,7 +94,7 @@ class Ads {
     const ad = this.find(id);
     if (!ad || !ad.enabled) throw new HttpError(404, '广告不存在');
     ad.click_count++;
-    this.store.changed();
+    this.store.patch('ads', ad.id, { click_count: ad.click_count });
     return ad.link_url;
   }
 
@@ -126,7 +127,7 @@ class Ads {
     return next;
   }
 
-  create(raw, seeding = false) {
+  create(raw) {
     const now = this.clock.format(this.clock.now());
     const ad = this._apply({ view_count: 0, click_count: 0 }, raw, true);
     const full = {
@@ -136,7 +137,7 @@ class Ads {
       enabled: ad.enabled, view_count: 0, click_count: 0, remark: ad.remark, created_at: now, updated_at: now,
     };
     this.all.push(full);
-    if (!seeding) this.store.changed();
+    this.store.put('ads', full);
     return full;
   }
 
@@ -145,7 +146,7 @@ class Ads {
     if (!ad) throw new HttpError(404, '广告不存在');
     const next = this._apply(ad, raw, false);
     Object.assign(ad, next, { updated_at: this.clock.format(this.clock.now()) });
-    this.store.changed();
+    this.store.put('ads', ad);
     return ad;
   }
 
@@ -153,7 +154,7 @@ class Ads {
     const i = this.all.findIndex((a) => a.id === id);
     if (i < 0) throw new HttpError(404, '广告不存在');
     this.all.splice(i, 1);
-    this.store.changed();
+    this.store.del('ads', id);
   }
 }
 
@@ -190,7 +191,7 @@ function hex(c) {
 
 // A 640x160 diagonal gradient with soft stripes: enough to tell banners apart.
 function bannerPng(name) {
-  const colours = BANNERS[name];
+  const colours = BANNERS.get(name);
   if (!colours) return null;
   const [a, b] = colours.map(hex);
   const w = 640;

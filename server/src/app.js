@@ -49,7 +49,7 @@ function createApp(opts = {}) {
   const offset = options.utcOffsetMinutes ?? -new Date().getTimezoneOffset();
   const clock = new L.Clock(offset);
   if (typeof options.now === 'function') clock.now = options.now;
-  const store = new Store(options.dataDir).load();
+  const store = new Store(options.dataDir, { log: options.log }).load();
   const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw });
   const sim = new PlannerSim({ engine, seed: options.seed });
   const accounts = new Accounts(store, { tokenTtlMs: options.tokenTtlSeconds * 1000, scryptN: options.scryptN });
@@ -67,11 +67,11 @@ function createApp(opts = {}) {
   store.onCollect((data) => { data.aiPlanners = sim.exportAi(); });
   // A new AI emission (and possibly a new AI planner) is a change like any other.
   sim.on('emit', ({ planner }) => {
-    if (planner.type === 'ai') store.changed();
+    if (planner.type === 'ai') store.put('aiPlanners', sim.exportOne(planner));
   });
   // AI planners change on every draw of their lottery; save alongside.
   engine.on('draw', (d) => {
-    if (sim.all().some((p) => p.type === 'ai' && p.lotteryCode === d.lotteryCode)) store.changed();
+    for (const p of sim.all()) if (p.type === 'ai' && p.lotteryCode === d.lotteryCode) store.put('aiPlanners', sim.exportOne(p));
   });
 
   const app = { options, clock, store, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
@@ -118,6 +118,7 @@ function createApp(opts = {}) {
     } catch (err) {
       options.log(`[store] 保存失败: ${err.message}`);
     }
+    store.close();
     if (!started) {
       resolve();
       return;
@@ -187,6 +188,8 @@ async function handle(app, router, testRouter, req, res) {
   };
   try {
     const result = await found.handler(rq);
+    // Nothing is acknowledged before it is on disk.
+    await app.store.commit();
     if (result === undefined) return; // the handler answered itself
     if (result.status !== undefined && result.body !== undefined) send(res, result.status, result.body);
     else ok(res, result);

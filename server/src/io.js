@@ -52,8 +52,12 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
     socket.on('lottery:leave', (code) => {
       if (typeof code === 'string') socket.leave(`lottery:${code}`);
     });
-    socket.on('planner:subscribe', (id) => {
-      if (Number.isInteger(id) && sim.get(id)) socket.join(`planner:${id}`);
+    // The same rule as the REST subscription: somebody else's AI planner does not exist for this user.
+    socket.on('planner:subscribe', (id, ack) => {
+      const p = Number.isInteger(id) ? sim.get(id) : null;
+      const visible = !!p && (p.type !== 'ai' || p.ownerId === userId);
+      if (visible) socket.join(`planner:${id}`);
+      if (typeof ack === 'function') ack(visible ? { ok: true } : { ok: false, error: '计划师不存在' });
     });
     socket.on('planner:unsubscribe', (id) => {
       if (Number.isInteger(id)) socket.leave(`planner:${id}`);
@@ -67,11 +71,10 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
     socket.emit('connected', { sid: socket.id, userId, serverTime: new Date().toISOString() });
   });
 
-  const roomsOf = (planner) => {
-    const rooms = [`lottery:${planner.lotteryCode}`, `planner:${planner.id}`];
-    if (planner.ownerId) rooms.push(`user:${planner.ownerId}`);
-    return rooms;
-  };
+  // An AI planner's events go to its owner only, never to the whole lottery room.
+  const roomsOf = (planner) => (planner.type === 'ai'
+    ? [`planner:${planner.id}`, `user:${planner.ownerId}`]
+    : [`lottery:${planner.lotteryCode}`, `planner:${planner.id}`]);
   sim.on('emit', ({ planner, emission }) => {
     io.to(roomsOf(planner)).emit('planner:emit', { plannerId: planner.id, emission: sim.emissionJson(planner, emission) });
   });

@@ -411,7 +411,12 @@ class PlannerSim extends EventEmitter {
 
   // Persistent form of the AI planners (algorithm planners are re-derived from the seed).
   exportAi() {
-    return this.all().filter((p) => p.type === 'ai').map((p) => ({
+    return this.all().filter((p) => p.type === 'ai').map((p) => this.exportOne(p));
+  }
+
+  // The saved form of one AI planner: its latest emissions are enough to go on.
+  exportOne(p) {
+    return {
       id: p.id, ownerId: p.ownerId, name: p.name, avatarColor: p.avatarColor, algorithmId: p.algorithmId,
       playType: p.playType, lotteryCode: p.lotteryCode, totalPeriods: p.totalPeriods, description: p.description,
       combos: p.combos, stats: p.stats, restUntilK: Number.isFinite(p.restUntilK) ? p.restUntilK : null,
@@ -420,7 +425,7 @@ class PlannerSim extends EventEmitter {
         totalBets: e.totalBets, status: e.status, currentPeriodIndex: e.currentPeriodIndex,
         winAtPeriod: e.winAtPeriod, winCode: e.winCode, emittedAt: e.emittedAt, lastK: e.lastK,
       })),
-    }));
+    };
   }
 
   importAi(list) {

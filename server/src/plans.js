@@ -58,8 +58,11 @@ class Plans {
       && (!lotteryName || p.lotteryType === lotteryName)
       && (!playType || p.playType === playType)));
     const deleted = this.all.length - keep.length;
+    if (deleted) {
+      const kept = new Set(keep);
+      for (const p of this.all) if (!kept.has(p)) this.store.del('plans', p.id);
+    }
     this.store.data.plans = keep;
-    if (deleted) this.store.changed();
     return deleted;
   }
 
@@ -77,7 +80,7 @@ class Plans {
     plan.ownerId = userId;
     this.all.push(plan);
     this.catchUp(plan);
-    this.store.changed();
+    this.store.put('plans', plan);
     return plan;
   }
 
@@ -158,13 +161,13 @@ class Plans {
   }
 
   onDraw(kind, k, issue, code) {
-    let changed = false;
     for (const plan of this.all) {
-      if (plan.status === 'inProgress' && plan.lotteryType === kind.name) {
-        changed = this.verify(plan, kind, k, issue, code) || changed;
+      if (plan.status === 'inProgress' && plan.lotteryType === kind.name && this.verify(plan, kind, k, issue, code)) {
+        // Only the verification fields: the numbers can be megabytes.
+        const { status, currentPeriodIndex, winAtPeriod, winCode, periodResults } = plan;
+        this.store.patch('plans', plan.id, { status, currentPeriodIndex, winAtPeriod, winCode, periodResults });
       }
     }
-    if (changed) this.store.changed();
   }
 
   verify(plan, kind, k, issue, code) {

@@ -85,7 +85,7 @@ function register(router, app) {
 
   post('/api/auth/login', async (rq) => {
     const b = v.body(await rq.body());
-    const { token, user } = await accounts.login(b.username, b.password);
+    const { token, user } = await accounts.login(b.username, b.password, rq.req.socket.remoteAddress ?? '');
     const pub = accounts.publicUser(user);
     return { token, user: pub, data: { token, user: pub } };
   });
@@ -158,6 +158,8 @@ function register(router, app) {
   get('/api/planners/:id/emissions', (rq) => {
     const p = sim.get(v.id(rq.params.id, '计划师不存在'));
     if (!p) throw new HttpError(404, '计划师不存在');
+    // Everybody sees the public planners; an AI planner is its owner's business alone.
+    if (p.type === 'ai') visiblePlanner(p.id, rq.auth().user.id);
     const limit = v.queryInt(rq.query.get('limit'), 'limit', { min: 1, max: 200, fallback: 50 });
     const code = v.text(rq.query.get('lotteryCode') ?? '', 'lotteryCode', { max: 32 });
     const list = code && code !== p.lotteryCode ? [] : p.emissions.slice(-limit).reverse();

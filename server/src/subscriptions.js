@@ -20,15 +20,16 @@ class Subscriptions {
 
   add(userId, plannerId) {
     if (this.has(userId, plannerId)) return false;
-    this.list.push({ userId, plannerId });
-    this.store.changed();
+    const s = { userId, plannerId };
+    this.list.push(s);
+    this.store.put('subscriptions', s);
     return true;
   }
 
   remove(userId, plannerId) {
     const before = this.list.length;
     this.store.data.subscriptions = this.list.filter((s) => !(s.userId === userId && s.plannerId === plannerId));
-    if (this.list.length !== before) this.store.changed();
+    if (this.list.length !== before) this.store.del('subscriptions', `${userId}:${plannerId}`);
     return this.list.length !== before;
   }
 }

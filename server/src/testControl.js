@@ -207,7 +207,7 @@ function register(router, app) {
   post('/__test/version', async (rq) => {
     const b = v.body(await rq.body());
     store.data.settings.version = b.feed === null ? undefined : v.body(b.feed);
-    store.changed();
+    store.set('settings');
     return {};
   });
 }

@@ -35,6 +35,13 @@ test('ads', async (t) => {
     assert.deepEqual([...new Uint8Array(await png.arrayBuffer()).slice(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
   });
 
+  await t.test('a banner name that is no banner answers 404, built-in names too', async () => {
+    for (const name of ['constructor', '__proto__', 'toString', 'nope', 'partner.svg']) {
+      const r = await call(base, 'GET', `/static/ads/${name}${name.includes('.') ? '' : '.png'}`);
+      assert.deepEqual([r.status, r.json?.error], [404, '文件不存在'], name);
+    }
+  });
+
   await t.test('a click is counted and answers the link', async () => {
     const ad = (await call(base, 'GET', '/api/ads')).json.data.left[0];
     const r = await call(base, 'POST', `/api/ads/${ad.id}/click`);

@@ -1,8 +1,22 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const http = require('node:http');
 const { startServer, call, newUser, newAdmin } = require('./helpers');
-const { hashPassword, checkPassword } = require('../src/accounts');
+const { Accounts, hashPassword, checkPassword } = require('../src/accounts');
+const { Store } = require('../src/store');
+
+// Logs in over a connection from the given loopback address; resolves with the response.
+function loginFrom(base, localAddress, body) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(`${base}/api/auth/login`, { method: 'POST', localAddress, headers: { 'Content-Type': 'application/json' } }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res));
+    });
+    req.on('error', reject);
+    req.end(JSON.stringify(body));
+  });
+}
 
 test('password hashes', async () => {
   const stored = await hashPassword('secret123', 1024);
@@ -11,6 +25,16 @@ test('password hashes', async () => {
   assert.notEqual(await hashPassword('secret123', 1024), stored, 'salted');
   assert.equal(await checkPassword('secret123', stored), true);
   assert.equal(await checkPassword('secret124', stored), false);
+});
+
+test('the failure record stays bounded under a flood of names', async () => {
+  const accounts = new Accounts(new Store(), { scryptN: 1024, maxTracked: 5 });
+  await accounts.register('victim', 'secret123');
+  for (let i = 0; i < 10; i++) await accounts.login('victim', 'wrongpass', '10.0.0.1').catch(() => {});
+  await assert.rejects(accounts.login('victim', 'secret123', '10.0.0.1'), { status: 429 });
+  for (let i = 0; i < 30; i++) await accounts.login(`name${i}`, 'wrongpass', `10.0.1.${i}`).catch(() => {});
+  assert.ok(accounts.failures.size <= 5, `${accounts.failures.size} entries`);
+  assert.equal((await accounts.login('victim', 'secret123', '10.0.0.2')).user.username, 'victim');
 });
 
 test('accounts', async (t) => {
@@ -73,12 +97,14 @@ test('accounts', async (t) => {
     }
   });
 
-  await t.test('repeated failures lock the name for a while', async () => {
+  await t.test('repeated failures lock the name for that address only', async () => {
     const u = await newUser(base, 'lock');
-    for (let i = 0; i < 10; i++) await call(base, 'POST', '/api/auth/login', { body: { username: u.username, password: 'wrongpass' } });
-    const locked = await call(base, 'POST', '/api/auth/login', { body: { username: u.username, password: u.password } });
-    assert.equal(locked.status, 429);
-    assert.ok(Number(locked.headers.get('retry-after')) > 0);
+    const attacker = '127.0.0.2';
+    for (let i = 0; i < 10; i++) await loginFrom(base, attacker, { username: u.username, password: 'wrongpass' });
+    const locked = await loginFrom(base, attacker, { username: u.username.toUpperCase(), password: u.password });
+    assert.equal(locked.statusCode, 429);
+    assert.ok(Number(locked.headers['retry-after']) > 0);
+    assert.equal((await loginFrom(base, '127.0.0.1', { username: u.username, password: u.password })).statusCode, 200, 'the owner elsewhere still gets in');
   });
 
   await t.test('/api/me answers 401 for missing, unknown, expired and revoked tokens', async () => {

@@ -55,18 +55,6 @@ async function stop(proc, signal = 'SIGTERM') {
   return (await exited)[0];
 }
 
-// The saved state as the next start would read it, or null while there is none.
-function readSaved(file) {
-  let text;
-  try {
-    text = fs.readFileSync(file, 'utf8');
-  } catch (err) {
-    if (err.code === 'ENOENT') return null;
-    throw err;
-  }
-  return JSON.parse(text); // written to a temporary file and renamed: never partial
-}
-
 test('argument parsing', () => {
   assert.deepEqual(parseArgs(['--port', '0', '--fast', '--seed=7', '--no-auto-draw'], {}), { port: 0, fast: true, seed: 7, autoDraw: false });
   assert.deepEqual(parseArgs([], { ORVANE_ADMIN_USER: 'boss', ORVANE_ADMIN_PASSWORD: 'pw123456' }), { adminUser: 'boss', adminPassword: 'pw123456' });
@@ -105,10 +93,10 @@ test('bad options exit with usage', async () => {
   assert.match(err, /--test-control/);
 });
 
-test('state survives a restart with --data', async () => {
+test('every acknowledged write survives a kill -9', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-data-'));
-  const file = path.join(dir, 'orvane-data.json');
   const env = { ORVANE_ADMIN_USER: 'chief', ORVANE_ADMIN_PASSWORD: 'chiefpass1' };
+  const files = () => fs.readdirSync(dir).sort();
   try {
     // No draws from the clock: nothing but the calls below changes the state.
     let run = await launch(['--data', dir, '--test-control', '--no-auto-draw'], env);
@@ -116,24 +104,13 @@ test('state survives a restart with --data', async () => {
     const keeper = (await call(base, 'POST', '/api/auth/register', { body: { username: 'keeper', password: 'keeper123' } })).json.userId;
     const token = (await call(base, 'POST', '/api/auth/login', { body: { username: 'keeper', password: 'keeper123' } })).json.token;
     const next = (await call(base, 'GET', '/__test/lotteries')).json.data.find((l) => l.lotteryCode === 'TX5FC').nextIssue;
-    const plan = {
-      lotteryType: '腾讯五分彩', playType: '定位胆', startIssue: next, endIssue: next, totalPeriods: 1, selectedNumbers: { 0: [1] },
+    const plan = (digit) => ({
+      lotteryType: '腾讯五分彩', playType: '定位胆', startIssue: next, endIssue: next, totalPeriods: 1, selectedNumbers: { 0: [digit] },
       unitCost: 2, odds: 1980, totalBets: 1, multipliers: [1], createdAt: '2026-05-21T10:00:00.000',
-    };
-    const planId = (await call(base, 'POST', '/api/plans', { token, body: plan })).json.id;
+    });
     assert.equal((await call(base, 'POST', '/api/planners/5/subscribe', { token })).status, 200);
     const chief = (await call(base, 'POST', '/api/auth/login', { body: { username: 'chief', password: 'chiefpass1' } })).json.token;
     const adId = (await call(base, 'POST', '/api/admin/ads', { token: chief, body: { title: '留存', image_url: '/static/ads/partner.png', position: 'full' } })).json.id;
-
-    // Saved shortly after each change, without a shutdown.
-    await waitFor(() => {
-      const saved = readSaved(file);
-      return saved && saved.plans.some((p) => p.id === planId)
-        && saved.subscriptions.some((s) => s.userId === keeper && s.plannerId === 5)
-        && saved.ads.some((a) => a.id === adId);
-    }, DEADLINE_MS, 20, 'plan, subscription and ad on disk');
-
-    // Nothing is waiting to be written now: the AI planner must get there on its own.
     await call(base, 'POST', '/__test/ai', { body: { delays: { queueMs: 0, runMs: 0 } } });
     const task = (await call(base, 'POST', '/api/ai/generate', {
       token, body: { lotteryCode: 'TX5FC', playType: '二星直选', positions: [[3, 4]], modelType: 'free', modelConfig: { freeModelId: 1 }, totalPeriods: 2, betCount: 5 },
@@ -143,19 +120,28 @@ test('state survives a restart with --data', async () => {
       return data.status === 'queued' || data.status === 'running' ? null : data;
     }, DEADLINE_MS, 20, 'AI task finished');
     assert.equal(finished.status, 'done');
-    await waitFor(() => readSaved(file)?.aiPlanners.some((p) => p.id === finished.result.plannerId), DEADLINE_MS, 20, 'AI planner on disk');
+
+    // Plans one after another, killed the moment the last one is acknowledged:
+    // a save that waits for a timer loses the tail.
+    const answers = [];
+    for (let i = 0; i < 20; i++) answers.push(await call(base, 'POST', '/api/plans', { token, body: plan(i % 10) }));
+    assert.deepEqual(answers.map((a) => a.status), Array(20).fill(200));
+    const planIds = answers.map((a) => a.json.id).sort();
     assert.equal(await stop(run.proc, 'SIGKILL'), null, 'killed, not shut down');
 
-    const text = fs.readFileSync(file, 'utf8');
-    assert.ok(!text.includes('keeper123') && !text.includes(token), 'no passwords or tokens in the file');
-    assert.deepEqual(fs.readdirSync(dir), ['orvane-data.json'], 'no temporary file left');
-    assert.equal((fs.statSync(file).mode & 0o777).toString(8), '600');
+    const onDisk = files().map((f) => fs.readFileSync(path.join(dir, f), 'utf8')).join('');
+    assert.ok(!onDisk.includes('keeper123') && !onDisk.includes(token), 'no passwords or tokens on disk');
+    for (const f of files()) assert.equal((fs.statSync(path.join(dir, f)).mode & 0o777).toString(8), '600', f);
+    // What a kill in the middle of a snapshot or an append leaves behind.
+    fs.writeFileSync(path.join(dir, 'orvane-data.json.99999.tmp'), '{"format":1,"users":[');
+    fs.appendFileSync(path.join(dir, 'orvane-data.journal'), '{"op":"put","c":"plans","k":"x","v":{"id');
 
     run = await launch(['--data', dir, '--no-auto-draw'], env);
     ({ base } = run);
+    assert.deepEqual(files(), ['orvane-data.journal', 'orvane-data.json'], 'no temporary file left');
     assert.equal((await call(base, 'GET', '/api/me', { token })).status, 200, 'sessions survive');
     const plans = (await call(base, 'GET', '/api/plans', { token })).json.data;
-    assert.deepEqual(plans.map((p) => p.id), [planId]);
+    assert.deepEqual(plans.map((p) => p.id).sort(), planIds);
     const favourites = (await call(base, 'GET', '/api/planners?subscribed=1', { token })).json.data;
     assert.deepEqual(favourites.map((p) => p.id), [5]);
     const aiPlanners = (await call(base, 'GET', '/api/ai/planners', { token })).json.data;
@@ -164,11 +150,13 @@ test('state survives a restart with --data', async () => {
     assert.equal(aiPlanners[0].latestEmission.id, finished.result.emissionId);
     assert.ok((await call(base, 'GET', '/api/ads')).json.data.full.some((a) => a.id === adId));
     const fresh = await call(base, 'POST', '/api/auth/register', { body: { username: 'another', password: 'another1' } });
-    assert.ok(fresh.json.userId > 2, 'ids keep counting');
+    assert.ok(fresh.json.userId > keeper, 'ids keep counting');
     assert.equal(await stop(run.proc), 0);
-    assert.ok(fs.readFileSync(file, 'utf8').includes('"another"'), 'written on shutdown');
+    assert.ok(fs.readFileSync(path.join(dir, 'orvane-data.json'), 'utf8').includes('"another"'), 'shutdown writes a full snapshot');
 
-    fs.writeFileSync(file, '{ broken');
+    fs.writeFileSync(path.join(dir, 'orvane-data.journal'), '{ broken\n{"op":"del","c":"users","k":1}\n');
+    await assert.rejects(launch(['--data', dir], env), /exited 1/, 'a damaged line that is not the last one stops the start');
+    fs.writeFileSync(path.join(dir, 'orvane-data.json'), '{ broken');
     await assert.rejects(launch(['--data', dir], env), /exited 1/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });

@@ -109,4 +109,25 @@ async function waitFor(predicate, ms = DEADLINE_MS, step = 20, what = 'condition
   }
 }
 
-module.exports = { SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };
+// Collects every event a client socket receives.
+function recorder(socket) {
+  const got = [];
+  socket.onAny((event, ...args) => got.push({ event, args }));
+  return got;
+}
+
+// The server's record of one socket: its rooms and the events it sent.
+async function serverView(base, socketId) {
+  return (await call(base, 'GET', '/__test/sockets')).json.data.connected.find((s) => s.id === socketId);
+}
+
+// Resolves once the socket has received everything the server sent it before
+// this call: packets to one socket arrive in order, so a marker sent now comes
+// after them.
+async function settle(base, socket) {
+  const marker = once(socket, 'test:marker');
+  await call(base, 'POST', '/__test/emit', { body: { event: 'test:marker', socketId: socket.id } });
+  await marker;
+}
+
+module.exports = { recorder, serverView, settle, SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };

@@ -1,17 +1,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, call, newUser, connectSocket, once, waitFor } = require('./helpers');
+const { startServer, call, newUser, connectSocket, once, waitFor, recorder, serverView: viewOf, settle: settleOn } = require('./helpers');
 
 const EMISSION_KEYS = ['id', 'lotteryCode', 'startIssue', 'endIssue', 'numbers', 'positions', 'totalPeriods', 'totalBets',
   'status', 'currentPeriodIndex', 'winAtPeriod', 'winCode', 'emittedAt'];
-
-// Collects every event a client socket receives.
-function recorder(socket) {
-  const got = [];
-  socket.onAny((event, ...args) => got.push({ event, args }));
-  return got;
-}
 
 test('real-time channel', async (t) => {
   const srv = await startServer({ backfill: 4 });
@@ -27,15 +20,8 @@ test('real-time channel', async (t) => {
     sockets.push(s);
     return s;
   };
-  const serverView = async (id) => (await call(base, 'GET', '/__test/sockets')).json.data.connected.find((s) => s.id === id);
-  // Resolves once the socket has received everything the server sent it before
-  // this call: packets to one socket arrive in order, so a marker sent now
-  // comes after them.
-  const settle = async (s) => {
-    const marker = once(s, 'test:marker');
-    await call(base, 'POST', '/__test/emit', { body: { event: 'test:marker', socketId: s.id } });
-    await marker;
-  };
+  const serverView = (id) => viewOf(base, id);
+  const settle = (s) => settleOn(base, s);
 
   await t.test('the handshake needs a valid token in auth', async () => {
     for (const token of [undefined, 'not-a-token-0000000000000']) {

@@ -1,9 +1,14 @@
-// Trend-chart cells and statistics for one page, and pool verification over a long history,
-// each against a straightforward version in the same run.
+// Trend-chart cells and statistics for one page, painting a page of the widest chart, and pool
+// verification over a long history, each against a straightforward version in the same run.
 #include "charts/chart_grid_model.h"
 #include "charts/chart_view_factory.h"
+#include "charts/lottery_chart_grid.h"
 #include "pool/verify_engine.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <benchmark/benchmark.h>
@@ -146,6 +151,75 @@ void BM_ChartCells300_Widest_Reference(benchmark::State& state) {
     }
 }
 
+constexpr int kViewportHeight = 800;
+
+// Cells, statistics and the painted columns of a 300-row page of the widest view, for the rows an
+// 800-px viewport shows (argument 0) or for the whole page (argument 1), as the grid does it.
+void BM_ChartPaint300_Widest(benchmark::State& state) {
+    const bool wholePage = state.range(0) != 0;
+    QString name;
+    const ChartViewConfig config = widestView(&name);
+    const QList<DrawRecord> draws = makeDraws(300);
+    const int height = wholePage ? 300 * ChartGridModel::rowHeight : kViewportHeight;
+    qint64 cells = 0;
+    // The canvas exists before the page is built, as a window's backing store does.
+    QImage image(int(std::ceil(config.totalWidth())), height, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        LotteryChartGrid grid(config, draws);
+        QPainter p(&image);
+        grid.paintBody(p, QRect(0, 0, grid.chartWidth(), height));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+        cells = 0;
+        for (const ChartCellGrid& column : grid.data().cells)
+            for (const ChartCellRow& row : column)
+                cells += row.size();
+    }
+    // Each cell is one record plus, for an unshared label, its text.
+    state.counters["cells"] = double(cells);
+    state.counters["cellKiB"] = double(cells) * double(sizeof(ChartCell) + 32) / 1024.0;
+    state.SetLabel(QString(name + (wholePage ? u", whole page"_qs : u", 800-px viewport"_qs)).toStdString());
+}
+
+// The straightforward version: one label widget per cell, the rows of the same band rendered.
+void BM_ChartPaint300_Widest_Reference(benchmark::State& state) {
+    const bool wholePage = state.range(0) != 0;
+    QString name;
+    const ChartViewConfig config = widestView(&name);
+    const QList<DrawRecord> draws = makeDraws(300);
+    const int height = wholePage ? 300 * ChartGridModel::rowHeight : kViewportHeight;
+    for (auto _ : state) {
+        const ChartGridData data = ChartGridModel::build(config, draws);
+        QWidget canvas;
+        canvas.resize(int(config.totalWidth()), 300 * ChartGridModel::rowHeight);
+        double x = 0;
+        for (qsizetype c = 0; c < config.columns.size(); ++c) {
+            const QList<double> widths = config.columns[c].widths();
+            for (int r = 0; r < 300; ++r) {
+                double cx = x;
+                for (qsizetype j = 0; j < widths.size(); ++j) {
+                    const ChartCell& cell = data.cells[c][r][j];
+                    auto* label = new QLabel(cell.text, &canvas);
+                    label->setAlignment(Qt::AlignCenter);
+                    label->setGeometry(int(cx), r * ChartGridModel::rowHeight, int(widths[j]), ChartGridModel::rowHeight);
+                    if (cell.isHit()) {
+                        label->setAutoFillBackground(true);
+                        QPalette pal = label->palette();
+                        pal.setColor(QPalette::Window, QColor::fromRgba(config.columns[c].ballColor));
+                        label->setPalette(pal);
+                    }
+                    cx += widths[j];
+                }
+            }
+            x += config.columns[c].totalWidth();
+        }
+        QImage image(canvas.width(), height, QImage::Format_ARGB32_Premultiplied);
+        canvas.render(&image, QPoint(), QRegion(0, 0, canvas.width(), height));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(QString(name + (wholePage ? u", whole page"_qs : u", 800-px viewport"_qs)).toStdString());
+}
+
 // 100000 entries: nine in ten five-digit numbers and, as pasted pools have them, longer ones.
 QSet<QString> fullPool() {
     QSet<QString> pool;
@@ -243,10 +317,16 @@ bool sameResults() {
 BENCHMARK(BM_ChartCells300_Widest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_Widest_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_MostCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartPaint300_Widest)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint300_Widest_Reference)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyPool_100k_5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifyPool_100k_5000_Reference)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // Painting needs fonts and a widget toolkit, but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (!sameResults()) {
         std::fputs("bench_charts: the reference and the engine disagree\n", stderr);
         return EXIT_FAILURE;

@@ -5,6 +5,8 @@
 #include "plans/plan_service.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <benchmark/benchmark.h>
 
@@ -68,7 +70,7 @@ void BM_VerifyPlans_10000(benchmark::State& state) {
         for (const PlanRecord& p : plans)
             const_cast<QList<PlanRecord>&>(store.plans()).append(p);
         state.ResumeTiming();
-        store.onNewDraw(u"20260521-0905"_qs, u"1,3,5,7,9"_qs);
+        store.onNewDraw(u"腾讯分分彩"_qs, u"20260521-0905"_qs, u"1,3,5,7,9"_qs);
     }
 }
 BENCHMARK(BM_VerifyPlans_10000)->Unit(benchmark::kMillisecond);
@@ -85,6 +87,36 @@ void BM_VerifyPlans_10000_Naive(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VerifyPlans_10000_Naive)->Unit(benchmark::kMillisecond);
+
+// A stored plan whose selectedNumbers list holds 100000 values (a hostile or corrupted record).
+QJsonObject hugeSelection() {
+    QJsonArray digits;
+    for (int i = 0; i < 100000; ++i)
+        digits.append(i);
+    return QJsonObject{{u"id"_qs, u"p"_qs}, {u"selectedNumbers"_qs, QJsonObject{{u"0"_qs, digits}}}};
+}
+
+void BM_ReadPlan_100000Selected(benchmark::State& state) {
+    const QJsonObject o = hugeSelection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlanRecord::fromJson(o).selectedNumbers.size());
+}
+BENCHMARK(BM_ReadPlan_100000Selected)->Unit(benchmark::kMillisecond);
+
+// The straightforward reading: a list searched before each insert, quadratic in the length.
+void BM_ReadPlan_100000Selected_Naive(benchmark::State& state) {
+    const QJsonArray values = hugeSelection().value(u"selectedNumbers"_qs).toObject().value(u"0"_qs).toArray();
+    for (auto _ : state) {
+        QList<int> digits;
+        for (const QJsonValue& v : values) {
+            const int d = v.toInt();
+            if (!digits.contains(d))
+                digits << d;
+        }
+        benchmark::DoNotOptimize(digits.size());
+    }
+}
+BENCHMARK(BM_ReadPlan_100000Selected_Naive)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "ai/ai_provider.h"
+#include "ai/ai_screens.h"
 #include "ai/ai_service.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
@@ -428,10 +429,10 @@ private Q_SLOTS:
         QVERIFY(f.start("{\"freeModelId\":1,\"triggerMode\":\"auto\",\"autoInterval\":5}"));
         QCOMPARE(f.ai->aiPlanners().size(), 1);
         f.ai->autoTick();
-        QCOMPARE(f.ai->isGenerating(), !lotteryCode.isEmpty());
+        QTRY_VERIFY(!f.ai->isAutoChecking());
+        QCOMPARE(f.count("POST", "/api/ai/generate"), lotteryCode.isEmpty() ? 0 : 1);
         if (lotteryCode.isEmpty())
             return;
-        QTRY_VERIFY(!f.ai->isGenerating());
         const QJsonObject sent = f.lastSubmit();
         QCOMPARE(sent.value(u"lotteryCode"_qs).toString(), lotteryCode);
         QCOMPARE(sent.value(u"playType"_qs).toString(), u"二星直选"_qs);
@@ -471,6 +472,299 @@ private Q_SLOTS:
         QVERIFY(!f.ai->isGenerating());
         f.ai->setTriggerMode(u"auto"_qs);
         QVERIFY(f.ai->isAutoTimerActive());
+    }
+
+    // The server verifies an emission a few draws after it was made; every check must see
+    // that, or the planner stays "inProgress" on the client and is skipped forever.
+    void automaticModeKeepsGenerating() {
+        Fixture f;
+        auto planner = [&](const QString& status, int minutesAgo) {
+            QJsonObject p{{u"id"_qs, 7}, {u"type"_qs, u"ai"_qs}, {u"playType"_qs, u"二星直选"_qs},
+                          {u"lotteryCodes"_qs, QJsonArray{u"CQSSC"_qs}}};
+            if (!status.isEmpty()) {
+                p.insert(u"latestEmission"_qs, QJsonObject{{u"id"_qs, 1}, {u"status"_qs, status},
+                                                           {u"positions"_qs, QJsonArray{QJsonArray{3, 4}}}});
+                p.insert(u"lastEmitAt"_qs, f.clock.now().addSecs(-60 * minutesAgo).toString(Qt::ISODate));
+            }
+            f.server.route("GET /api/ai/planners", json(200, envelope(QJsonArray{p})));
+        };
+        planner(QString(), 0);
+        QVERIFY(f.start("{\"freeModelId\":1,\"triggerMode\":\"auto\",\"autoInterval\":1}"));
+        auto tick = [&] {
+            f.ai->autoTick();
+            QTRY_VERIFY(!f.ai->isAutoChecking());
+            QTRY_VERIFY(!f.ai->isGenerating());
+        };
+        tick();
+        QCOMPARE(f.count("POST", "/api/ai/generate"), 1);
+        for (int round = 2; round <= 3; ++round) {
+            planner(u"inProgress"_qs, 0); // the numbers are being followed
+            f.clock.advanceMs(60 * 1000);
+            tick();
+            QCOMPARE(f.count("POST", "/api/ai/generate"), round - 1);
+            planner(u"win"_qs, 2); // verified a draw later
+            f.clock.advanceMs(60 * 1000);
+            tick();
+            QCOMPARE(f.count("POST", "/api/ai/generate"), round);
+            QCOMPARE(f.lastSubmit().value(u"lotteryCode"_qs).toString(), u"CQSSC"_qs);
+        }
+    }
+
+    void failedModelLoadErrorClearsOnNextLoad() {
+        Fixture f;
+        f.server.route("GET /api/ai/models", json(503, "{\"ok\":false,\"error\":\"模型服务维护中\"}"));
+        QVERIFY(f.start());
+        QCOMPARE(f.ai->lastError().value_or(QString()), u"模型服务维护中"_qs);
+        QCOMPARE(AiScreens::errorLine(*f.ai), u"⚠ 模型服务维护中"_qs);
+        f.server.route("GET /api/ai/models", json(200, kModels));
+        bool done = false;
+        f.ai->refreshModels([&] { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(f.ai->freeModels().size(), 2);
+        QVERIFY(!f.ai->lastError());
+        QVERIFY(AiScreens::errorLine(*f.ai).isEmpty());
+    }
+
+    // What the panel's card line names, and the hint under the model choice.
+    void screenModelTexts_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("hint");
+        const QByteArray custom = "\"customModels\":[{\"id\":\"a\",\"apiKey\":\"sk\",\"modelId\":\"m\",\"name\":\"我的模型\"}]";
+        QTest::newRow("custom over a chosen free model")
+            << "{\"modelType\":\"custom\",\"freeModelId\":2," + custom + "}" << u"模型: 我的模型 · 玩法: 二星直选"_qs << QString();
+        QTest::newRow("free model chosen")
+            << QByteArray("{\"freeModelId\":2,\"selectedPlayType\":\"定位胆\"}") << u"模型: 星河 · 玩法: 定位胆"_qs << QString();
+        QTest::newRow("free, nothing chosen: the fallback is named, the hint asks")
+            << QByteArray("{}") << u"模型: 灵犀 · 玩法: 二星直选"_qs << u"请选择一个免费模型"_qs;
+        QTest::newRow("custom without models")
+            << QByteArray("{\"modelType\":\"custom\",\"freeModelId\":1}") << u"模型: 未配置 · 玩法: 二星直选"_qs
+            << u"请在下方\"自定义模型 Key\"中添加模型"_qs;
+    }
+    void screenModelTexts() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, line);
+        QFETCH(QString, hint);
+        Fixture f;
+        QVERIFY(f.start(stored));
+        QCOMPARE(AiScreens::modelLine(*f.ai), line);
+        QCOMPARE(AiScreens::modelTypeHint(*f.ai), hint);
+    }
+
+    // The two numeric fields of the settings page.
+    void numericFields_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("periods 9 clamps") << u"periods"_qs << u"9"_qs << 5;
+        QTest::newRow("periods 3") << u"periods"_qs << u" 3 "_qs << 3;
+        QTest::newRow("periods 0 ignored") << u"periods"_qs << u"0"_qs << 2;
+        QTest::newRow("periods letters ignored") << u"periods"_qs << u"abc"_qs << 2;
+        QTest::newRow("periods empty ignored") << u"periods"_qs << QString() << 2;
+        QTest::newRow("bets 500 clamps") << u"bets"_qs << u"500"_qs << 100;
+        QTest::newRow("bets -4 ignored") << u"bets"_qs << u"-4"_qs << 5;
+        QTest::newRow("bets 1.5 ignored") << u"bets"_qs << u"1.5"_qs << 5;
+    }
+    void numericFields() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        Fixture f;
+        QVERIFY(f.start());
+        if (field == u"periods") {
+            AiScreens::applyChasePeriods(*f.ai, typed);
+            QCOMPARE(f.ai->numbersPerEmit(), stored);
+        } else {
+            AiScreens::applyBetCount(*f.ai, typed);
+            QCOMPARE(f.ai->betCount(), stored);
+        }
+    }
+
+    void shortUrls_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("https, trailing slash") << u"https://api.example.com/v1/"_qs << u"api.example.com/v1"_qs;
+        QTest::newRow("http, only one slash dropped") << u"http://h.io/a//"_qs << u"h.io/a/"_qs;
+        QTest::newRow("no scheme") << u"h.io/x"_qs << u"h.io/x"_qs;
+        QTest::newRow("exactly 40 kept") << u"https://"_qs + QString(40, u'a') << QString(40, u'a');
+        QTest::newRow("60 cut to 40") << u"https://"_qs + QString(60, u'b') << QString(40, u'b') + u"..."_qs;
+    }
+    void shortUrls() {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QCOMPARE(AiScreens::shortUrl(url), shown);
+    }
+
+    // Saving the model dialog.
+    void modelFormSave_data() {
+        QTest::addColumn<QStringList>("fields"); // url, key, model id, display name
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::newRow("empty display name") << QStringList{u"https://a/v1"_qs, u"sk-1"_qs, u"gpt"_qs, u"  "_qs} << false
+                                            << u"自定义模型"_qs;
+        QTest::newRow("trimmed display name") << QStringList{u"https://a/v1"_qs, u"sk-1"_qs, u"gpt"_qs, u" 甲 "_qs}
+                                              << false << u"甲"_qs;
+        QTest::newRow("blank key refused") << QStringList{u"https://a/v1"_qs, u"  "_qs, u"gpt"_qs, u"甲"_qs} << false
+                                           << QString();
+        QTest::newRow("edit keeps id and time") << QStringList{u"https://b"_qs, u"sk-2"_qs, u"m2"_qs, u""_qs} << true
+                                                << u"自定义模型"_qs;
+    }
+    void modelFormSave() {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, editing);
+        QFETCH(QString, name);
+        const AiCustomModel old = AiCustomModel::create(u"sk-0"_qs, u"https://o"_qs, u"m0"_qs, u"旧"_qs, 1000);
+        AiModelForm form(editing ? std::optional(old) : std::nullopt);
+        QCOMPARE(form.title(), editing ? u"编辑自定义模型"_qs : u"添加自定义模型"_qs);
+        form.url = fields[0];
+        form.key = fields[1];
+        form.modelId = fields[2];
+        form.displayName = fields[3];
+        const auto saved = form.save(5000);
+        QCOMPARE(saved.has_value(), !name.isEmpty());
+        if (!saved)
+            return;
+        QCOMPARE(saved->name, name);
+        QCOMPARE(saved->apiUrl, fields[0]);
+        QCOMPARE(saved->apiKey, fields[1]);
+        QCOMPARE(saved->id, editing ? old.id : AiCustomModel::create(fields[1], fields[0], fields[2], name, 5000).id);
+        QCOMPARE(saved->createdAt, editing ? 1000 : 5000);
+    }
+
+    // "测试连接" in the dialog against answers of the test endpoint.
+    void modelFormTest_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("success");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("ok with message") << 200 << QByteArray("{\"ok\":true,\"message\":\"延迟 120ms\"}")
+                                         << u"连接成功：延迟 120ms"_qs << QString();
+        QTest::newRow("ok without message") << 200 << QByteArray("{\"ok\":true}") << u"连接成功：OK"_qs << QString();
+        QTest::newRow("refused with error") << 200 << QByteArray("{\"ok\":false,\"error\":\"密钥无效\"}") << QString()
+                                            << u"密钥无效"_qs;
+        QTest::newRow("refused without error") << 200 << QByteArray("{\"ok\":false}") << QString() << u"测试失败"_qs;
+        QTest::newRow("HTTP error with error body") << 400 << QByteArray("{\"ok\":false,\"error\":\"地址必须是 https\"}")
+                                                    << QString() << u"测试失败：地址必须是 https"_qs;
+        QTest::newRow("HTTP error without body") << 502 << QByteArray("") << QString()
+                                                 << u"测试失败：测试请求失败 (HTTP 502)"_qs;
+    }
+    void modelFormTest() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, success);
+        QFETCH(QString, error);
+        Fixture f;
+        f.server.route("POST /api/ai/test-custom-model", json(status, body));
+        AiModelForm form;
+        form.error = u"旧的错误"_qs;
+        QVERIFY(!form.beginTest()); // empty fields never reach the service
+        QCOMPARE(form.error, u"请先填写 API URL、Key 和模型名称"_qs);
+        form.url = u"https://api.example.com/v1"_qs;
+        form.key = u"sk-1"_qs;
+        form.modelId = u"gpt"_qs;
+        QVERIFY(form.beginTest());
+        QVERIFY(form.testing && form.error.isEmpty());
+        bool answered = false;
+        f.service.testCustomModel(form.key, form.url, form.modelId, &f.server, [&](const Result<QJsonObject>& r) {
+            if (r)
+                form.testAnswered(r.value());
+            else
+                form.testFailed(r.failure().message);
+            answered = true;
+        });
+        QTRY_VERIFY(answered);
+        QVERIFY(!form.testing);
+        QCOMPARE(form.success, success);
+        QCOMPARE(form.error, error);
+    }
+
+    void storingModelsFromTheDialog() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1}"));
+        const auto a = AiCustomModel::create(u"sk-a"_qs, u"https://a"_qs, u"ma"_qs, u"甲"_qs, 1);
+        QCOMPARE(AiScreens::storeModel(*f.ai, a, true), u"自定义模型已添加并选中"_qs);
+        QCOMPARE(f.ai->modelType(), u"custom"_qs); // the first custom model is put to use
+        QCOMPARE(f.ai->customModel()->id, a.id);
+        const auto b = AiCustomModel::create(u"sk-b"_qs, u"https://b"_qs, u"mb"_qs, u"乙"_qs, 2);
+        AiScreens::storeModel(*f.ai, b, true);
+        QCOMPARE(f.ai->customModel()->id, b.id); // a newly added model is the chosen one
+        QCOMPARE(AiScreens::storeModel(*f.ai, a.copyWith(u"sk-a2"_qs, u"https://a"_qs, u"ma"_qs, u"甲二"_qs), false),
+                 u"自定义模型已更新"_qs);
+        QCOMPARE(f.ai->customModels().size(), 2);
+        QCOMPARE(f.ai->customModels().first().name, u"甲二"_qs);
+        QCOMPARE(f.ai->customModel()->id, b.id);
+        f.ai->setModelType(u"free"_qs);
+        AiScreens::chooseCustomModel(*f.ai, a.id);
+        QCOMPARE(f.ai->modelType(), u"custom"_qs);
+        QCOMPARE(f.ai->customModel()->id, a.id);
+    }
+
+    // "立即测试 AI 出号": presses within 2 s are one generation.
+    void testRunGuard_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QList<int>>("pressAtMs");
+        QTest::addColumn<int>("generations");
+        QTest::addColumn<QString>("note");
+        const QByteArray free = "{\"freeModelId\":1}";
+        QTest::newRow("double press") << free << QList<int>{0, 400} << 1 << QString();
+        QTest::newRow("just under 2 s") << free << QList<int>{0, 1999} << 1 << QString();
+        QTest::newRow("2 s apart") << free << QList<int>{0, 2000} << 2 << QString();
+        QTest::newRow("free not chosen") << QByteArray("{}") << QList<int>{0} << 0 << u"请先选择一个免费模型"_qs;
+        QTest::newRow("custom not chosen") << QByteArray("{\"modelType\":\"custom\"}") << QList<int>{0} << 0
+                                           << u"请先添加并选中一个自定义模型"_qs;
+    }
+    void testRunGuard() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QList<int>, pressAtMs);
+        QFETCH(int, generations);
+        QFETCH(QString, note);
+        Fixture f;
+        const QByteArray planner = "{\"id\":3,\"type\":\"ai\",\"playType\":\"二星直选\",\"lotteryCodes\":[\"JSSSC\"]}";
+        f.server.route("GET /api/ai/planners", json(200, "{\"ok\":true,\"data\":[" + planner + "]}"));
+        QVERIFY(f.start(stored));
+        AiTestRun run;
+        for (int at : pressAtMs) {
+            QCOMPARE(run.press(*f.ai, 10000 + at), note);
+            QTRY_VERIFY(!f.ai->isGenerating()); // the backend answers at once
+        }
+        QCOMPARE(f.count("POST", "/api/ai/generate"), generations);
+        if (generations)
+            QCOMPARE(f.lastSubmit().value(u"lotteryCode"_qs).toString(), u"JSSSC"_qs);
+    }
+
+    void resultTexts() {
+        Fixture f;
+        QVERIFY(f.start("{\"freeModelId\":1}"));
+        QCOMPARE(AiScreens::resultCard(*f.ai).kind, AiScreens::ResultCard::Kind::None);
+        QVERIFY(AiScreens::copyText(*f.ai).isEmpty());
+        QVERIFY(f.generate());
+        QCOMPARE(AiScreens::resultLine(*f.ai), u"✓ 出号成功: 2 注  37 05"_qs);
+        const auto card = AiScreens::resultCard(*f.ai);
+        QCOMPARE(card.title, u"AI 出号成功: 2 注"_qs);
+        QCOMPARE(card.numbers, u"37  05"_qs);
+        QCOMPARE(AiScreens::copyText(*f.ai), u"37 05"_qs);
+        f.server.route("GET /api/ai/generate/t1", json(200, "{\"ok\":true,\"data\":{\"status\":\"error\",\"error\":\"额度用完\"}}"));
+        QVERIFY(!f.generate());
+        QCOMPARE(AiScreens::resultCard(*f.ai).title, u"出号失败: 额度用完"_qs);
+        QVERIFY(AiScreens::resultLine(*f.ai).isEmpty());
+        QVERIFY(AiScreens::copyText(*f.ai).isEmpty());
+    }
+
+    void rowTestTexts_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << QByteArray("{\"ok\":true}") << u"「甲」连接成功"_qs << true;
+        QTest::newRow("error") << QByteArray("{\"ok\":false,\"error\":\"超时\"}") << u"「甲」失败：超时"_qs << false;
+        QTest::newRow("no error text") << QByteArray("{\"ok\":false}") << u"「甲」失败：未知错误"_qs << false;
+    }
+    void rowTestTexts() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        const auto [shown, success] = AiScreens::rowTestAnswer(u"甲"_qs, QJsonDocument::fromJson(answer).object());
+        QCOMPARE(shown, text);
+        QCOMPARE(success, ok);
     }
 };
 

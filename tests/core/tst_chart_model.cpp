@@ -195,6 +195,25 @@ private Q_SLOTS:
         QCOMPARE(cells[0][0][3], (ChartCell{u"3"_qs, ChartCellStatus::unselected}));
     }
 
+    void parseCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("digits"); // empty: unreadable
+        QTest::newRow("plain") << u"1,2,3,4,5"_qs << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("spaces") << u" 0 ,9, 8 ,7,6 "_qs << QList<int>{0, 9, 8, 7, 6};
+        QTest::newRow("above 9") << u"1,2,3,4,10"_qs << QList<int>{};
+        QTest::newRow("below 0") << u"-1,2,3,4,5"_qs << QList<int>{};
+        QTest::newRow("four numbers") << u"1,2,3,4"_qs << QList<int>{};
+        QTest::newRow("empty") << QString() << QList<int>{};
+    }
+    void parseCode() {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, digits);
+        const std::optional<ChartDigits> d = ChartGridModel::_parseCode(code);
+        QCOMPARE(d.has_value(), !digits.isEmpty());
+        if (d)
+            QCOMPARE(QList<int>(d->begin(), d->end()), digits);
+    }
+
     void builderOfTheWrongLengthGivesAnEmptyRow() {
         ChartColumn c;
         c.subColumns = {{u"0"_qs, 20}, {u"1"_qs, 20}};

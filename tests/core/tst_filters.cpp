@@ -403,7 +403,7 @@ private Q_SLOTS:
         QVERIFY(copy->text.endsWith(u" 98 99"_s));
         QCOMPARE(copy->text.size(), 299);
         QCOMPARE(state.resultText(), copy->text);
-        QCOMPARE(state.countText(), u"100 注"_s);
+        QCOMPARE(state.countText(), u"100 注 (直选)"_s);
 
         state.convertToHunxuan();
         copy = state.copyResult();
@@ -436,21 +436,128 @@ private Q_SLOTS:
         QCOMPARE(state.criteria().checkedLabels(FilterOptionSet::Types).size(), 7);
     }
 
-    void waitingState() {
+    void waitingStateRefusesActionsUntilPublished() {
         FilterState state(5);
         state.generate();
         state.convertToHunxuan();
         state.criteria().setLabelChecked(FilterOptionSet::KillSpans, u"0"_s, true);
-        const FilterCriteria snapshot = state.beginGeneration();
+        const FilterRequest request = state.request(FilterAction::Generate);
+        QVERIFY(request.accepted && request.walk);
         QVERIFY(state.isGenerating());
         QCOMPARE(state.statusText(), u"正在生成..."_s);
         // Edits after the snapshot do not reach the running walk.
         state.criteria().setLabelChecked(FilterOptionSet::KillSpans, u"1"_s, true);
-        state.publishGeneration(NumberFilter::generate(snapshot));
+
+        // Nothing builds a list over the one to come, neither at once nor as a second walk.
+        const FilterResult before = state.results();
+        QVERIFY(!state.generate());
+        QVERIFY(!state.generateInverse());
+        QVERIFY(!state.convertToHunxuan());
+        for (FilterAction a : {FilterAction::Generate, FilterAction::Inverse, FilterAction::Group})
+            QVERIFY(!state.request(a).accepted);
+        QCOMPARE(state.results(), before);
+
+        QVERIFY(state.publishGeneration(request.walk->token, NumberFilter::generate(request.walk->criteria)));
         QVERIFY(!state.isGenerating());
         QVERIFY(state.statusText().isEmpty());
         QVERIFY(!state.results().isGroup());
         QCOMPARE(state.results().count(), 99990);
+        // A second publish of the same walk changes nothing.
+        QVERIFY(!state.publishGeneration(request.walk->token, FilterResult(5)));
+        QCOMPARE(state.results().count(), 99990);
+    }
+
+    void resetDropsRunningWalk() {
+        FilterState state(5);
+        state.criteria().clearAll(FilterOptionSet::Danma);
+        const FilterRequest old = state.request(FilterAction::Group);
+        QVERIFY(old.walk);
+
+        state.resetAll();
+        QVERIFY(!state.isGenerating());
+        QVERIFY(state.statusText().isEmpty());
+        QVERIFY(!state.isCurrentWalk(old.walk->token));
+        QVERIFY(!state.publishGeneration(old.walk->token, NumberFilter::generate(old.walk->criteria)));
+        QVERIFY(state.results().isEmpty());
+        QCOMPARE(state.resultText(), FilterCatalog::emptyResultHint(5));
+
+        // The next walk publishes; the old one arriving late is still dropped.
+        const FilterRequest next = state.request(FilterAction::Generate);
+        QVERIFY(next.walk && next.walk->token != old.walk->token);
+        QVERIFY(!state.publishGeneration(old.walk->token, FilterResult(5, {1, 2, 3})));
+        QVERIFY(state.publishGeneration(next.walk->token, NumberFilter::generate(next.walk->criteria)));
+        QCOMPARE(state.results().count(), 100000);
+    }
+
+    void actionWaitingForWalk_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<QString>("first");
+        // 胆码 7 only: 19 numbers hold a 7.
+        QTest::newRow("反集") << int(FilterAction::Inverse) << 81 << false << u"00"_s;
+        QTest::newRow("转成组选") << int(FilterAction::Group) << 9 << true << u"07"_s;
+        QTest::newRow("生成号码") << int(FilterAction::Generate) << 19 << false << u"07"_s;
+    }
+    void actionWaitingForWalk() {
+        QFETCH(int, action);
+        QFETCH(int, count);
+        QFETCH(bool, group);
+        QFETCH(QString, first);
+        FilterState state(2);
+        state.criteria().clearAll(FilterOptionSet::Danma);
+        state.criteria().setLabelChecked(FilterOptionSet::Danma, u"7"_s, true);
+        const FilterRequest request = state.request(FilterAction(action));
+        QVERIFY(request.walk);
+        QVERIFY(state.results().isEmpty());
+        QVERIFY(state.publishGeneration(request.walk->token, NumberFilter::generate(request.walk->criteria)));
+        QCOMPARE(state.results().count(), count);
+        QCOMPARE(state.results().isGroup(), group);
+        QCOMPARE(state.results().textAt(0), first);
+
+        // With a list in place, 反集 and 转成组选 act at once and start no walk.
+        if (FilterAction(action) != FilterAction::Generate) {
+            const FilterRequest again = state.request(FilterAction::Inverse);
+            QVERIFY(again.accepted && !again.walk && !state.isGenerating());
+            QCOMPARE(state.results().count(), 100 - count);
+        }
+    }
+
+    void layoutThresholds_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QSize>("box"); // width 0: the full width below
+        QTest::newRow("2@900") << 2 << 900 << false << false << QSize(0, 240);
+        QTest::newRow("2@901") << 2 << 901 << true << true << QSize(200, 500);
+        QTest::newRow("3@700") << 3 << 700 << false << false << QSize(0, 280);
+        QTest::newRow("3@701") << 3 << 701 << false << true << QSize(180, 600);
+        QTest::newRow("3@1100") << 3 << 1100 << false << true << QSize(180, 600);
+        QTest::newRow("3@1101") << 3 << 1101 << true << true << QSize(200, 600);
+        QTest::newRow("4@1100") << 4 << 1100 << false << false << QSize(0, 280);
+        QTest::newRow("4@1101") << 4 << 1101 << true << true << QSize(200, 600);
+        QTest::newRow("5@1100") << 5 << 1100 << false << false << QSize(0, 280);
+        QTest::newRow("5@1101") << 5 << 1101 << true << true << QSize(200, 700);
+    }
+    void layoutThresholds() {
+        QFETCH(int, size);
+        QFETCH(int, width);
+        QFETCH(bool, twoColumns);
+        QFETCH(bool, beside);
+        QFETCH(QSize, box);
+        const FilterLayout l = FilterCatalog::layoutFor(size, width);
+        QCOMPARE(l.twoColumns, twoColumns);
+        QCOMPARE(l.resultBeside, beside);
+        QCOMPARE(QSize(l.resultWidth, l.resultHeight), box);
+    }
+
+    void linesForTheResultView() {
+        const FilterResult r(2, {0, 1, 2, 3, 4, 5, 6});
+        QCOMPARE(r.joinedLines(3), u"00 01 02\n03 04 05\n06"_s);
+        QCOMPARE(r.joinedLines(7), r.joined());
+        QCOMPARE(FilterResult(2, {0, 1, 2}).joinedLines(3), u"00 01 02"_s);
+        QCOMPARE(FilterResult(5).joinedLines(3), QString());
     }
 
     void catalogue_data() {

@@ -128,6 +128,39 @@ private Q_SLOTS:
         QCOMPARE(draws.count(), 2);
     }
 
+    void drawsOfEveryLotteryAreSignalled() {
+        Fixture f;
+        f.start(); // baseline: 腾讯分分彩 0600, 重庆时时彩 050
+        QSignalSpy draws(f.lottery.get(), &LotteryProvider::lotteryDraw);
+        auto seen = [&](const QString& lottery) {
+            QStringList issues;
+            for (const auto& d : draws)
+                if (d.at(0).toString() == lottery)
+                    issues << d.at(1).toString();
+            return issues;
+        };
+        // One poll spanning two draws of the selected lottery and one of another.
+        f.serve(R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0602","code":"2,2,2,2,2"},
+                   {"issue":"20260521-0601","code":"1,1,1,1,1"},{"issue":"20260521-0600","code":"1,2,3,4,5"}],
+                   "CQSSC":{"issue":"20260521-051","code":"5,5,5,5,5"}}})");
+        f.poll();
+        QCOMPARE(seen(u"腾讯分分彩"_qs), (QStringList{u"20260521-0601"_qs, u"20260521-0602"_qs})); // oldest first
+        QCOMPARE(seen(u"重庆时时彩"_qs), QStringList{u"20260521-051"_qs});
+        QCOMPARE(draws.last().size(), 3);
+        const auto cq = std::find_if(draws.begin(), draws.end(), [](const auto& d) { return d.at(0).toString() == u"重庆时时彩"_qs; });
+        QCOMPARE(cq->at(2).toString(), u"5,5,5,5,5"_qs);
+
+        f.poll(); // nothing new
+        QCOMPARE(draws.count(), 3);
+
+        // Another lottery selected: the first one's draws still arrive.
+        f.lottery->changeLotteryType(u"重庆时时彩"_qs);
+        f.serve(latest("20260521-0603", "3,3,3,3,3", "20260521-051"));
+        f.poll();
+        QCOMPARE(seen(u"腾讯分分彩"_qs).last(), u"20260521-0603"_qs);
+        QCOMPARE(draws.count(), 4);
+    }
+
     void switchingLotteriesNeverSignals() {
         Fixture f;
         f.start();

@@ -31,6 +31,11 @@ private Q_SLOTS:
         m = LotteryMeta::fromJson(obj(R"({"name":"x","daily_periods":0,"interval_seconds":-3})"));
         QCOMPARE(m->dailyPeriods, 1440);
         QCOMPARE(m->intervalSeconds, 60);
+        // A serial padding of fifty million would build fifty-megabyte issue labels.
+        m = LotteryMeta::fromJson(obj(R"({"name":"x","issue_serial_padding":50000000})"));
+        QCOMPARE(m->issueSerialPadding, LotteryMeta::kMaxSerialPadding);
+        m = LotteryMeta::fromJson(obj(R"({"name":"x","issue_serial_padding":-4})"));
+        QCOMPARE(m->issueSerialPadding, 0);
     }
 
     void catalogueOrderAndLookups() {

@@ -3,7 +3,9 @@
 #include "memory_secret_store.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_service.h"
+#include "plans/plan_template.h"
 #include "scripted_http_server.h"
+#include "test_stores.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,8 @@
 using Reply = ScriptedHttpServer::Reply;
 
 namespace {
+
+const QString kTx = QStringLiteral("腾讯分分彩");
 
 PlanRecord makePlan(const QString& id, const QString& start, int periods, const QList<int>& multipliers,
                     const QString& playType = u"定位胆"_qs) {
@@ -64,23 +68,23 @@ private Q_SLOTS:
         f.server.setDefault(Reply{200, "application/json", "{\"ok\":true}", 0, Reply::Mode::Stall});
         f.store.submitPlan(makePlan(u"a"_qs, u"20260521-1440"_qs, 2, {5, 7}));
         QSignalSpy changed(&f.store, &PlanProvider::changed);
-        f.store.onNewDraw(u"20260521-1440"_qs, u"1,0,0,0,0"_qs);
+        f.store.onNewDraw(kTx, u"20260521-1440"_qs, u"1,0,0,0,0"_qs);
         PlanRecord p = f.store.plans().first();
         QCOMPARE(p.periodResults.size(), 1);
         QCOMPARE(p.periodResults[0].multiplier, 5);
         QCOMPARE(p.currentPeriodIndex, 2);
         QCOMPARE(p.status, u"inProgress"_qs);
-        f.store.onNewDraw(u"20260521-1440"_qs, u"1,0,0,0,0"_qs); // the same draw again
-        f.store.onNewDraw(u"20260521-1439"_qs, u"3,0,0,0,0"_qs); // before the range
-        f.store.onNewDraw(u"20260522-0002"_qs, u"3,0,0,0,0"_qs); // after it
+        f.store.onNewDraw(kTx, u"20260521-1440"_qs, u"1,0,0,0,0"_qs); // the same draw again
+        f.store.onNewDraw(kTx, u"20260521-1439"_qs, u"3,0,0,0,0"_qs); // before the range
+        f.store.onNewDraw(kTx, u"20260522-0002"_qs, u"3,0,0,0,0"_qs); // after it
         QCOMPARE(f.store.plans().first().periodResults.size(), 1);
-        f.store.onNewDraw(u"20260522-0001"_qs, u"2,0,0,0,0"_qs); // across midnight: period 2
+        f.store.onNewDraw(kTx, u"20260522-0001"_qs, u"2,0,0,0,0"_qs); // across midnight: period 2
         p = f.store.plans().first();
         QCOMPARE(p.status, u"lose"_qs);
         QCOMPARE(p.currentPeriodIndex, 2);
         QCOMPARE(p.periodResults.size(), 2);
         QCOMPARE(changed.count(), 2);
-        f.store.onNewDraw(u"20260522-0001"_qs, u"3,0,0,0,0"_qs); // finished plans stay finished
+        f.store.onNewDraw(kTx, u"20260522-0001"_qs, u"3,0,0,0,0"_qs); // finished plans stay finished
         QCOMPARE(f.store.plans().first().status, u"lose"_qs);
     }
 
@@ -91,8 +95,8 @@ private Q_SLOTS:
         f.store.submitPlan(makePlan(u"b"_qs, u"20260521-0100"_qs, 3, {1}, u"二星混选"_qs));
         f.store.submitPlan(makePlan(u"c"_qs, u"garbage"_qs, 2, {4, 8}));
         QSignalSpy changed(&f.store, &PlanProvider::changed);
-        f.store.onNewDraw(u"20260521-0100"_qs, u"0,0,0,0,0"_qs);
-        f.store.onNewDraw(u"20260521-0101"_qs, u"3,7,0,0,0"_qs);
+        f.store.onNewDraw(kTx, u"20260521-0100"_qs, u"0,0,0,0,0"_qs);
+        f.store.onNewDraw(kTx, u"20260521-0101"_qs, u"3,7,0,0,0"_qs);
         QCOMPARE(changed.count(), 2); // one notification per draw, however many plans changed
         const PlanRecord a = f.store.plans()[0], b = f.store.plans()[1], c = f.store.plans()[2];
         QCOMPARE(a.status, u"win"_qs);
@@ -106,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(c.periodResults[1].multiplier, 4);
         QCOMPARE(c.status, u"win"_qs);
         QCOMPARE(c.winAtPeriod, 1);
-        f.store.onNewDraw(QString(), u"1"_qs);
-        f.store.onNewDraw(u"1"_qs, QString());
+        f.store.onNewDraw(kTx, QString(), u"1"_qs);
+        f.store.onNewDraw(kTx, u"1"_qs, QString());
         QCOMPARE(changed.count(), 2);
     }
 
@@ -129,7 +133,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.route("POST /api/plans", Reply{200, "application/json", R"({"ok":true,"id":"srv-9"})", 300, {}});
         f.store.submitPlan(makePlan(u"local"_qs, u"20260521-0100"_qs, 3, {1}));
-        f.store.onNewDraw(u"20260521-0100"_qs, u"1,0,0,0,0"_qs); // while the submission is in flight
+        f.store.onNewDraw(kTx, u"20260521-0100"_qs, u"1,0,0,0,0"_qs); // while the submission is in flight
         QTRY_COMPARE(f.store.plans().first().id, u"srv-9"_qs);
         QCOMPARE(f.store.plans().first().periodResults.size(), 1);
         QCOMPARE(f.store.plans().first().currentPeriodIndex, 2);
@@ -139,6 +143,145 @@ private Q_SLOTS:
         const QJsonObject sent = QJsonDocument::fromJson(req.body).object();
         QCOMPARE(sent.value(u"playType"_qs).toString(), u"定位胆"_qs);
         QCOMPARE(sent.keys().size(), 19);
+    }
+
+    void submitAnswerId_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("server id") << QByteArray(R"({"ok":true,"id":"srv-9"})") << u"srv-9"_qs;
+        QTest::newRow("numeric id") << QByteArray(R"({"ok":true,"id":42})") << u"42"_qs;
+        QTest::newRow("empty id keeps ours") << QByteArray(R"({"ok":true,"id":""})") << u"local"_qs;
+        QTest::newRow("no id keeps ours") << QByteArray(R"({"ok":true})") << u"local"_qs;
+    }
+    void submitAnswerId() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, id);
+        Fixture f;
+        f.server.route("POST /api/plans", ScriptedHttpServer::json(200, answer));
+        std::optional<QString> got;
+        f.service.submit(makePlan(u"local"_qs, u"20260521-0100"_qs, 3, {1}), &f.store,
+                         [&](const Result<QString>& r) { got = r ? r.value() : u"failed"_qs; });
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(*got, id);
+    }
+
+    void drawsJudgeOnlyPlansOfTheirLottery() {
+        Fixture f;
+        f.server.setDefault(Reply{200, "application/json", "{\"ok\":true}", 0, Reply::Mode::Stall});
+        PlanRecord qq = makePlan(u"qq"_qs, u"20260521-0100"_qs, 2, {1, 2});
+        qq.lotteryType = u"QQ分分彩"_qs;
+        f.store.submitPlan(makePlan(u"tx"_qs, u"20260521-0100"_qs, 2, {1, 2}));
+        f.store.submitPlan(qq);
+        f.store.setCurrentLotteryType(u"QQ分分彩"_qs); // what is selected must not matter
+        QSignalSpy changed(&f.store, &PlanProvider::changed);
+        auto plan = [&](const QString& id) {
+            return *std::find_if(f.store.plans().begin(), f.store.plans().end(), [&](const PlanRecord& p) { return p.id == id; });
+        };
+
+        // Both lotteries have an issue 0100; each plan only sees its own lottery's digits.
+        f.store.onNewDraw(kTx, u"20260521-0100"_qs, u"3,0,0,0,0"_qs);
+        QCOMPARE(plan(u"tx"_qs).status, u"win"_qs);
+        QVERIFY(plan(u"qq"_qs).periodResults.isEmpty());
+        f.store.onNewDraw(u"QQ分分彩"_qs, u"20260521-0100"_qs, u"0,0,0,0,0"_qs);
+        QCOMPARE(plan(u"qq"_qs).periodResults.size(), 1);
+        QCOMPARE(plan(u"qq"_qs).periodResults.first().code, u"0,0,0,0,0"_qs);
+        QCOMPARE(plan(u"qq"_qs).currentPeriodIndex, 2);
+        f.store.onNewDraw(u"QQ分分彩"_qs, u"20260521-0101"_qs, u"3,9,9,9,9"_qs);
+        QCOMPARE(plan(u"qq"_qs).status, u"win"_qs);
+        QCOMPARE(plan(u"qq"_qs).winAtPeriod, 2);
+        QCOMPARE(plan(u"tx"_qs).periodResults.size(), 1);
+        QCOMPARE(changed.count(), 3);
+        f.store.onNewDraw(u"重庆时时彩"_qs, u"20260521-0101"_qs, u"3,9,9,9,9"_qs); // no plans there
+        QCOMPARE(changed.count(), 3);
+    }
+
+    void anotherAccountNeverSeesThePlans() {
+        Fixture f;
+        f.store.setAccount(u"1|amy"_qs);
+        auto list = [](const QString& id, const QString& playType) {
+            const QJsonObject plan{{u"id"_qs, id}, {u"lotteryType"_qs, kTx}, {u"playType"_qs, playType}};
+            return QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{plan}}}).toJson();
+        };
+        f.server.route("GET /api/plans", ScriptedHttpServer::json(200, list(u"amy-1"_qs, u"二星直选"_qs)));
+        f.store.setCurrentPlayType(u"二星直选"_qs);
+        QTRY_COMPARE(f.store.currentPlans().size(), 1);
+        // A load of amy's still on its way when bob logs in...
+        f.server.route("GET /api/plans", Reply{200, "application/json", list(u"amy-2"_qs, u"三星直选"_qs), 300, {}});
+        f.store.setCurrentPlayType(u"三星直选"_qs);
+        QTRY_COMPARE(f.requests("GET"), 2);
+        // ...and a clear of amy's that the server will refuse.
+        f.server.route("DELETE /api/plans", Reply{403, "application/json", R"({"ok":false})", 300, {}});
+        f.store.setCurrentPlayType(u"二星直选"_qs);
+        f.store.clearAll();
+        QTRY_COMPARE(f.requests("DELETE"), 1);
+
+        f.store.setAccount(u"2|bob"_qs);
+        QVERIFY(f.store.plans().isEmpty());
+        QVERIFY(f.store.loadedKeys().isEmpty());
+        // Bob's view loads fresh, and answers meant for amy arrive before his and are dropped.
+        f.server.route("GET /api/plans", Reply{200, "application/json", list(u"bob-1"_qs, u"三星直选"_qs), 700, {}});
+        f.store.setCurrentPlayType(u"三星直选"_qs);
+        QTRY_COMPARE(f.requests("GET"), 3);
+        QTRY_COMPARE(f.store.currentPlans().size(), 1);
+        QCOMPARE(f.store.plans().size(), 1);
+        QCOMPARE(f.store.plans().first().id, u"bob-1"_qs);
+        QVERIFY(!f.store.lastError().has_value());
+    }
+
+    void loadDuringSubmissionKeepsThePlan_data() {
+        QTest::addColumn<int>("submitDelay");
+        QTest::addColumn<int>("listDelay");
+        QTest::addColumn<QByteArray>("listed");
+        const QByteArray none = R"({"ok":true,"data":[]})";
+        QTest::newRow("in flight, not stored yet") << 500 << 0 << none;
+        QTest::newRow("in flight, listed already")
+            << 500 << 0
+            << QByteArray(R"({"ok":true,"data":[{"id":"srv-1","lotteryType":"腾讯分分彩","playType":"定位胆",)"
+                          R"("startIssue":"20260521-0100","totalPeriods":3,"createdAt":"2026-05-21T01:00:00"}]})");
+        QTest::newRow("confirmed while the list was on its way") << 0 << 500 << none;
+    }
+    void loadDuringSubmissionKeepsThePlan() {
+        QFETCH(int, submitDelay);
+        QFETCH(int, listDelay);
+        QFETCH(QByteArray, listed);
+        Fixture f;
+        f.server.route("POST /api/plans", Reply{200, "application/json", R"({"ok":true,"id":"srv-1"})", submitDelay, {}});
+        f.server.route("GET /api/plans", Reply{200, "application/json", listed, listDelay, {}});
+        f.store.refresh(kTx, u"定位胆"_qs);
+        f.store.submitPlan(makePlan(u"local"_qs, u"20260521-0100"_qs, 3, {1}));
+        f.store.onNewDraw(kTx, u"20260521-0100"_qs, u"1,0,0,0,0"_qs);
+        QTRY_VERIFY(f.store.loadedKeys().contains(u"腾讯分分彩|定位胆"_qs));
+        QVERIFY(std::any_of(f.store.plans().begin(), f.store.plans().end(),
+                            [](const PlanRecord& p) { return p.periodResults.size() == 1; }));
+        // Once the answer names the server's id: one plan, with what was verified meanwhile.
+        QTRY_VERIFY(f.store.plans().size() == 1 && f.store.plans().first().id == u"srv-1"_qs);
+        QCOMPARE(f.store.plans().first().periodResults.size(), 1);
+        QCOMPARE(f.store.plans().first().currentPeriodIndex, 2);
+    }
+
+    void textsUseTheTemplateInUse() {
+        TestStores s;
+        auto prefs = s.makePreferences();
+        {
+            TemplateProvider before(prefs.get());
+            auto t = std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate());
+            t->id = u"mine"_qs;
+            t->name = u"我的模板"_qs;
+            t->signature = u"老王"_qs;
+            t->isDefault = false;
+            before.addTemplate(t);
+            before.selectTemplate(u"mine"_qs);
+        }
+        TemplateProvider templates(prefs.get()); // as after a restart
+        Fixture f;
+        f.store.followTemplates(&templates);
+        f.server.setDefault(Reply{200, "application/json", "{\"ok\":true}", 0, Reply::Mode::Stall});
+        f.store.submitPlan(makePlan(u"a"_qs, u"20260521-0100"_qs, 3, {1}));
+        QVERIFY(f.store.getAllPlansText().startsWith(u"老王 0100-0102期"_qs));
+        QSignalSpy changed(&f.store, &PlanProvider::changed);
+        templates.selectTemplate(u"default"_qs);
+        QCOMPARE(changed.count(), 1); // the panel rebuilds with the other template
+        QVERIFY(f.store.getAllPlansText().startsWith(u"Orvane 0100-0102期"_qs));
     }
 
     void submitRefusedByServer() {
@@ -218,23 +361,28 @@ private Q_SLOTS:
         PlanRecord p = makePlan(u"a"_qs, u"20260521-0958"_qs, 2, {1, 2});
         p.totalBets = 3;
         f.store.submitPlan(p);
-        f.store.onNewDraw(u"20260521-0958"_qs, u"3,1,4,1,5"_qs);
+        f.store.onNewDraw(kTx, u"20260521-0958"_qs, u"3,1,4,1,5"_qs);
         const PlanRecord won = f.store.plans().first();
         QCOMPARE(f.store.generatePlanText(won), u"Orvane 0958-0959期 [直选] 定位胆 2期 3注 中(1)(万位) 盈亏:13.80"_qs);
+        const QString rule(30, QLatin1Char('='));
+        const QString remark = u"\n"_qs + rule + u"\nOrvane人工计划验证软件!\n"_qs + rule + u"\n"_qs;
+        QCOMPARE(f.store.getAllPlansText(),
+                 u"Orvane 0958-0959期 [直选] 定位胆 2期 3注 中(1)(万位) 盈亏:13.80\n\n"
+                 "共 1 个计划  中 1 个  成功率 100.00%\n"
+                 "最新开奖号: 20260521-0958 31415\n"_qs +
+                     remark);
 
         // A view whose only plan is lost.
         Fixture g;
         g.server.setDefault(Reply{200, "application/json", "{\"ok\":true}", 0, Reply::Mode::Stall});
         PlanRecord lost = makePlan(u"l"_qs, u"20260521-0001"_qs, 1, {1});
         g.store.submitPlan(lost);
-        g.store.onNewDraw(u"20260521-0001"_qs, u"9,9,9,9,9"_qs);
-        const QString rule(30, QLatin1Char('='));
+        g.store.onNewDraw(kTx, u"20260521-0001"_qs, u"9,9,9,9,9"_qs);
         QCOMPARE(g.store.getAllPlansText(),
                  u"Orvane 0001-0001期 [直选] 定位胆 1期 1注 挂(1) 盈亏:-2.00\n\n"
                  "共 1 个计划  中 0 个  成功率 0.00%\n"
-                 "最新开奖号: 20260521-0001 99999\n\n"_qs +
-                     rule + u"\nOrvane人工计划验证软件!\n"_qs + rule + u"\n"_qs);
-        QVERIFY(f.store.getAllPlansText().isEmpty() == false);
+                 "最新开奖号: 20260521-0001 99999\n"_qs +
+                     remark);
         Fixture empty;
         QCOMPARE(empty.store.getAllPlansText(), QString());
     }
@@ -247,7 +395,7 @@ private Q_SLOTS:
         p.singleStyleNumbers = {u"12"_qs, u"34"_qs};
         f.store.submitPlan(p);
         f.store.setCurrentPlayType(u"二星直选"_qs);
-        f.store.onNewDraw(u"20260521-0001"_qs, u"0,0,0,0,0"_qs);
+        f.store.onNewDraw(kTx, u"20260521-0001"_qs, u"0,0,0,0,0"_qs);
         const QString detail = f.store.generateDetailText(f.store.plans().first());
         const QString rule(30, QLatin1Char('='));
         QCOMPARE(detail, u"【位置组合】万位+千位、十位+个位\n\n12 34\n\n"

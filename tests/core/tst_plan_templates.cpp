@@ -2,7 +2,9 @@
 #include "platform/preferences.h"
 #include "test_stores.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +125,31 @@ private Q_SLOTS:
         QCOMPARE(p.currentTemplate()->id, u"default"_qs);
         QVERIFY(p.currentTemplate() != p.templates().first()); // a fresh object, not the stored one
         QCOMPARE(TemplateProvider::generateId(255), u"ff"_qs);
+    }
+
+    void unwritableStoreIsReported() {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(u"blocker"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        // A folder that cannot be created: the settings file can never be written.
+        Preferences prefs(dir.filePath(u"blocker/prefs.ini"_qs));
+        TemplateProvider p(&prefs);
+        QSignalSpy failed(&p, &TemplateProvider::saveFailed);
+        QTest::ignoreMessage(QtDebugMsg, "保存模板失败: preferences store not writable");
+        p.addTemplate(std::make_shared<PlanTemplate>(custom(u"x"_qs)));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(p.saveError().value_or(QString()), u"保存模板失败: 无法写入本地设置"_qs);
+
+        // Once the folder can be made, the next save goes through with everything kept.
+        QVERIFY(QFile::remove(dir.filePath(u"blocker"_qs)));
+        p.selectTemplate(u"x"_qs);
+        QVERIFY(!p.saveError().has_value());
+        QCOMPARE(failed.count(), 1);
+        Preferences reread(dir.filePath(u"blocker/prefs.ini"_qs));
+        TemplateProvider again(&reread);
+        QCOMPARE(ids(again), (QStringList{u"default"_qs, u"x"_qs}));
+        QCOMPARE(again.currentTemplateId(), u"x"_qs);
     }
 };
 

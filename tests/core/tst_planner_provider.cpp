@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -89,6 +90,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.provider.isLoading());
         QCOMPARE(f.provider.planners().size(), 1); // only type "ai"
         QVERIFY(f.provider.planners().first().isAi());
+    }
+
+    // A mode change while the previous mode's list is still on its way: the late answer
+    // neither replaces the new list nor ends the loading state.
+    void lateAnswerOfAnEarlierModeIsDropped() {
+        Fixture f;
+        auto slow = [](const QJsonArray& list, int ms) {
+            auto r = ScriptedHttpServer::json(200, listBody(list));
+            r.delayMs = ms;
+            return r;
+        };
+        f.server.route("GET /api/planners", slow({plannerJson(1), plannerJson(2)}, 200));
+        f.provider.enterMyFavorites();
+        QTRY_COMPARE(f.listRequests(), 1);
+        f.server.route("GET /api/planners", slow({plannerJson(5, u"red"_qs, false, u"ai"_qs)}, 700));
+        f.provider.enterAiMode();
+        QTRY_COMPARE(f.listRequests(), 2);
+        QTest::qWait(400); // the favourites answer has arrived
+        QVERIFY(f.provider.isLoading());
+        QVERIFY(f.provider.planners().isEmpty());
+        QTRY_VERIFY(!f.provider.isLoading());
+        QCOMPARE(f.provider.planners().size(), 1);
+        QCOMPARE(f.provider.planners().first().id, 5);
     }
 
     void brokenListKeepsTheOldOne() {
@@ -184,7 +208,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 10; ++i) {
-            f.provider._handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2));
+            f.provider._handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2 + i));
             QTest::qWait(15); // ten events within 150 ms
         }
         const qint64 lastEvent = t.elapsed();
@@ -193,6 +217,36 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() - lastEvent >= PlannerProvider::kNotifyDebounceMs - 20);
         QTest::qWait(300);
         QCOMPARE(changed.count(), 1);
+    }
+
+    void steadyStreamStillNotifies() {
+        Fixture f;
+        f.load();
+        QSignalSpy changed(&f.provider, &PlannerProvider::changed);
+        QElapsedTimer t;
+        t.start();
+        // An event every 100 ms for 2.5 s: the debounce alone would never fire.
+        for (int i = 0; t.elapsed() < 2500; ++i) {
+            f.provider._handleVerified(f.verified(1, u"inProgress"_qs, false, 2 + i));
+            QTest::qWait(100);
+        }
+        QVERIFY2(changed.count() >= 2, qPrintable(QString::number(changed.count())));
+        QVERIFY(changed.count() <= 3);
+    }
+
+    void repeatedVerifiedEventCountsOnce() {
+        Fixture f;
+        f.load();
+        const PlannerStats before = f.provider.planners().first().stats;
+        for (int i = 0; i < 3; ++i)
+            f.provider._handleVerified(f.verified(1, u"win"_qs, true, 2));
+        const PlannerStats after = f.provider.planners().first().stats;
+        QCOMPARE(after.totalHit, before.totalHit + 1);
+        QCOMPARE(after.currentStreak, before.currentStreak + 1);
+        QVERIFY(after.hitRate <= 1.0);
+        // A new state of the same emission is applied.
+        f.provider._handleVerified(f.verified(1, u"lose"_qs, false, 3));
+        QCOMPARE(f.provider.planners().first().stats.currentStreak, 1);
     }
 
     void subscribeUpdatesTheCopy() {
@@ -228,6 +282,7 @@ private Q_SLOTS:
         const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{first, second}},
                                {u"todayStats"_qs, QJsonObject{{u"todayEmit"_qs, 5}, {u"todayHit"_qs, 2}, {u"hitRate"_qs, 0.4}}}};
         f.server.route("GET /api/planners/4/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        f.secrets.values.insert(u"auth_token"_qs, u"tok-4"_qs);
         std::optional<Result<EmissionsResult>> got;
         f.service.emissions(4, u"TXFFC"_qs, nullptr, [&](const Result<EmissionsResult>& r) { got = r; });
         QTRY_VERIFY(got.has_value());
@@ -240,13 +295,21 @@ private Q_SLOTS:
         QVERIFY(e.emittedAt.has_value());
         QCOMPARE(got->value().todayStats->todayHit, 2);
         QVERIFY(f.server.requests().last().target.contains("limit=50"));
-        QVERIFY(!f.server.requests().last().headers.contains("authorization"));
+        // An AI planner's emissions are served to its owner only.
+        QCOMPARE(f.server.requests().last().headers.value("authorization"), QByteArray("Bearer tok-4"));
     }
 
     void hitRateAndShortIssueTexts() {
         PlannerStats s;
         s.hitRate = 0.4567;
         QCOMPARE(s.hitRatePercent(), u"45.7%"_qs);
+        // Out of range from the server is unknown, not a twenty-digit percentage.
+        for (double bad : {9.223372036854776e18, 1.059, -0.1, std::nan("")}) {
+            s.hitRate = bad;
+            QCOMPARE(s.hitRatePercent(), u"—"_qs);
+        }
+        s.hitRate = 1.0;
+        QCOMPARE(s.hitRatePercent(), u"100.0%"_qs);
         QCOMPARE(PlannerText::shortIssue(u"20260521-0957"_qs), u"0957"_qs);
         QCOMPARE(PlannerText::shortIssue(u"第五期"_qs), u"第五期"_qs);
         QCOMPARE(PlannerText::positionDigitLines({u"0:1"_qs, u"0:3"_qs, u"4:7"_qs, u"4:8"_qs, u"x"_qs, u"a:1"_qs}),

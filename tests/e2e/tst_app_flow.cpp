@@ -1,4 +1,10 @@
 #include "accounts/auth_provider.h"
+#include "ai/ai_model_dialog.h"
+#include "ai/ai_panel.h"
+#include "ai/ai_provider.h"
+#include "ai/ai_settings_page.h"
+#include "app/features.h"
+#include "components/snackbar.h"
 #include "accounts/login_page.h"
 #include "app/app_context.h"
 #include "app/lottery_app.h"
@@ -15,6 +21,10 @@
 #include "updates/update_banner.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +68,20 @@ std::unique_ptr<AppContext> makeContext(SharedStores& s, const QUrl& base) {
     return std::make_unique<AppContext>(settings, std::move(stores));
 }
 
+// A context over `s`, its session restored; null when the restore never finished.
+std::unique_ptr<AppContext> startedContext(SharedStores& s, const QUrl& base) {
+    auto ctx = makeContext(s, base);
+    bool ready = false;
+    ctx->start([&] { ready = true; });
+    return QTest::qWaitFor([&] { return ready; }) ? std::move(ctx) : nullptr;
+}
+
+// Stores that hold `user`'s session, as left by a login on an earlier run.
+void storeSession(SharedStores& s, BackendProcess& b, const QString& user, const QString& userJson) {
+    s.secrets.insert(u"auth_token"_qs, b.login(user, u"secret123"_qs));
+    s.dir.makePreferences()->setString(u"auth_user_json"_qs, userJson);
+}
+
 int socketsOf(BackendProcess& b, const QString& user) {
     int n = 0;
     for (const QJsonValue& s : b.sockets().value(u"data"_qs).toObject().value(u"connected"_qs).toArray())
@@ -86,10 +110,8 @@ private Q_SLOTS:
 
     void registerLoginRestoreLogout() {
         SharedStores stores;
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         root.resize(1280, 800);
@@ -145,15 +167,79 @@ private Q_SLOTS:
         stores.secrets.insert(u"auth_token"_qs, token);
         stores.dir.makePreferences()->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"revokee\"}"_qs);
         _backend->call("POST", u"/__test/revoke"_qs, {{u"username"_qs, u"revokee"_qs}});
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         QVERIFY(qobject_cast<HomePage*>(root.home())); // logged in at once from storage
         QTRY_VERIFY(qobject_cast<LoginPage*>(root.home())); // then the background check ends it
         QVERIFY(!stores.secrets.contains(u"auth_token"_qs));
+    }
+
+    // A player picks a free model on the settings page, generates from the panel and sees the
+    // numbers and the new AI planner; then registers a model of their own and checks it.
+    void aiGenerationFromTheScreens() {
+        registerFeatures();
+        SharedStores stores;
+        storeSession(stores, *_backend, u"aiscreens"_qs, u"{\"id\":1,\"username\":\"aiscreens\"}"_qs);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
+        LotteryApp root(ctx.get());
+        root.followSession();
+        root.resize(1280, 900);
+        root.show();
+        auto* home = qobject_cast<HomePage*>(root.home());
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(ctx->ai()->initialized(), 10000);
+        ctx->ai()->setTiming({1000, 250, 40, 30000});
+
+        home->findChild<QToolButton*>(u"systemSettings"_qs)->click();
+        QVERIFY(qobject_cast<AiSettingsPage*>(home->contentPage()));
+        auto* combo = home->findChild<QComboBox*>(u"aiFreeModel"_qs);
+        QTRY_VERIFY(combo->count() > 0);
+        combo->setCurrentIndex(0);
+        Q_EMIT combo->activated(0);
+        QVERIFY(ctx->ai()->isAiEnabled());
+
+        home->findChild<QPushButton*>(u"aiBack"_qs)->click();
+        QVERIFY(qobject_cast<AiPanel*>(home->contentPage()));
+        QTRY_VERIFY(home->findChild<QWidget*>(u"aiPlannersEmpty"_qs)->isVisible());
+        home->findChild<QPushButton*>(u"aiGenerate"_qs)->click();
+        auto* result = home->findChild<QLabel*>(u"aiResultLine"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 30000);
+        QVERIFY2(result->text().startsWith(u"✓ 出号成功: "_qs), qPrintable(result->text()));
+        const QStringList numbers = ctx->ai()->lastResult()->numbers;
+        QVERIFY(!numbers.isEmpty());
+        QVERIFY(result->text().endsWith(numbers.join(u' ')));
+        auto* grid = home->contentPage()->findChild<PlannerGrid*>();
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && !grid->cards()->planners().isEmpty(), 10000);
+        QVERIFY(grid->cards()->planners().first().isAi());
+        shot(&root, u"ai-panel-live"_qs);
+
+        // A model of the user's own, checked by the backend's test endpoint.
+        home->findChild<QToolButton*>(u"aiSettingsButton"_qs)->click();
+        home->findChild<QPushButton*>(u"aiAddModel"_qs)->click();
+        auto* dialog = root.findChild<AiModelDialog*>();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(u"aiModelUrl"_qs)->setText(u"https://api.example.com/v1/chat/completions"_qs);
+        dialog->findChild<QLineEdit*>(u"aiModelKey"_qs)->setText(u"sk-live-123456"_qs);
+        dialog->findChild<QLineEdit*>(u"aiModelId"_qs)->setText(u"gpt-4o-mini"_qs);
+        dialog->findChild<QLineEdit*>(u"aiModelName"_qs)->setText(u"我的 GPT"_qs);
+        dialog->findChild<QPushButton*>(u"aiModelTest"_qs)->click();
+        auto* ok = dialog->findChild<QLabel*>(u"aiModelSuccess"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(ok->isVisible(), 10000);
+        QVERIFY2(ok->text().startsWith(u"连接成功："_qs), qPrintable(ok->text()));
+        dialog->findChild<QPushButton*>(u"aiModelSave"_qs)->click();
+        QTRY_COMPARE(ctx->ai()->customModels().size(), 1);
+        const QString id = ctx->ai()->customModels().first().id;
+        QCOMPARE(ctx->ai()->customModel()->id, id);
+        QTRY_VERIFY(home->findChild<QToolButton*>(u"aiCustomTest:"_qs + id));
+        home->findChild<QToolButton*>(u"aiCustomTest:"_qs + id)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Snackbar::current(home)->text(), u"「我的 GPT」连接成功"_qs, 10000);
+        // Stored in the credential store only.
+        QVERIFY(stores.secrets.value(AiSettings::key()).contains(u"sk-live-123456"_qs));
+        QFile prefsFile(stores.dir.prefsPath());
+        QVERIFY(!prefsFile.open(QIODevice::ReadOnly) || !prefsFile.readAll().contains("sk-live-123456"));
     }
 
     void mainScreenScreenshots_data() {
@@ -165,13 +251,9 @@ private Q_SLOTS:
     void mainScreenScreenshots() {
         QFETCH(int, width);
         SharedStores stores;
-        stores.secrets.insert(u"auth_token"_qs, _backend->login(u"viewer"_qs, u"secret123"_qs));
-        stores.dir.makePreferences()->setString(u"auth_user_json"_qs,
-                                                u"{\"id\":1,\"username\":\"viewer\",\"nickname\":\"看客\"}"_qs);
-        auto ctx = makeContext(stores, _backend->baseUrl());
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QTRY_VERIFY(ready);
+        storeSession(stores, *_backend, u"viewer"_qs, u"{\"id\":1,\"username\":\"viewer\",\"nickname\":\"看客\"}"_qs);
+        auto ctx = startedContext(stores, _backend->baseUrl());
+        QVERIFY(ctx);
         LotteryApp root(ctx.get());
         root.followSession();
         root.resize(width, 800);

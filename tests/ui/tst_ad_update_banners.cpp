@@ -1,5 +1,6 @@
 #include "ads/ad_banner.h"
 #include "ads/ad_service.h"
+#include "platform/image_loader.h"
 #include "platform/open_link.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
@@ -7,8 +8,10 @@
 #include "updates/update_banner.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -90,6 +93,30 @@ private Q_SLOTS:
         QCOMPARE(img.pixelColor(10, 40), QColor(0xC8, 0x28, 0x1A));
     }
 
+    // Pages are drawn once per size: an image that arrives later, or a new size, must
+    // replace what was drawn, and the corners stay in the page colour around the slide.
+    void drawnPagesFollowImageAndSize() {
+        const QColor blue(0x12, 0x34, 0xEE);
+        QByteArray png;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(blue);
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        ScriptedHttpServer server;
+        server.route("GET /ad.png", ScriptedHttpServer::Reply{200, "image/png", png, 300, {}});
+        ImageLoader images{QString()};
+        AdSlot slot({{server.baseUrl() + u"/ad.png"_qs, {}, u"图"_qs, {}}}, &images, nullptr);
+        slot.resize(300, 80);
+        slot.show();
+        QVERIFY(slot.grab().toImage().pixelColor(150, 40) != blue); // still loading
+        QTRY_COMPARE(slot.grab().toImage().pixelColor(150, 40), blue);
+        slot.resize(600, 120);
+        const QImage wide = slot.grab().toImage();
+        QCOMPARE(wide.pixelColor(590, 110), blue); // beyond the old size both ways
+        QCOMPARE(wide.pixelColor(0, 0), Theme::pageBackground);
+        QCOMPARE(wide.pixelColor(599, 119), Theme::pageBackground);
+    }
+
     void clickFlow() {
         QNetworkAccessManager nam;
         ScriptedHttpServer server;
@@ -124,6 +151,46 @@ private Q_SLOTS:
         QCOMPARE(launched, (QStringList{u"https://own.example"_qs, u"https://tracked.example"_qs}));
         QTest::qWait(1200); // the late answer of the slow report changes nothing
         QCOMPARE(launched.size(), 2);
+        setLinkOpener({});
+    }
+
+    // The strip rebuilds on every ad refresh; a click waiting for its report must still open.
+    void pendingClickSurvivesRebuild_data() {
+        QTest::addColumn<int>("reportDelayMs");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("report answers") << 300 << u"https://tracked.example"_qs;
+        QTest::newRow("report too slow") << 2500 << u"https://own.example"_qs;
+    }
+    void pendingClickSurvivesRebuild() {
+        QFETCH(int, reportDelayMs);
+        QFETCH(QString, link);
+        QNetworkAccessManager nam;
+        ScriptedHttpServer server;
+        ScriptedHttpServer::Reply report = ScriptedHttpServer::json(200, "{\"ok\":true,\"linkUrl\":\"https://tracked.example\"}");
+        report.delayMs = reportDelayMs;
+        server.route("POST /api/ads/5/click", report);
+        AdService service(&nam, QUrl(server.baseUrl()), QUrl(server.baseUrl()));
+        QStringList launched;
+        setLinkOpener([&](const QUrl& u) {
+            launched << u.toString();
+            return true;
+        });
+        QWidget window;
+        auto* lay = new QVBoxLayout(&window);
+        auto* banner = new AdBanner(nullptr, &service, &window);
+        banner->setItems({{{}, u"https://own.example"_qs, u"广告"_qs, 5}}, {});
+        lay->addWidget(banner);
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AdSlot* clicked = banner->slots_().value(0);
+        QVERIFY(clicked);
+        QPointer<AdSlot> guard(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+        QTRY_COMPARE(server.requests().size(), 1); // the report is on its way
+        banner->setItems(items(2), {});
+        QVERIFY(guard.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(launched, QStringList{link}, 3000);
         setLinkOpener({});
     }
 
@@ -164,16 +231,18 @@ private Q_SLOTS:
             QCOMPARE(banner->height(), 0);
         }
         // Next start: the same version stays hidden, a newer one shows again.
+        // A new banner once its check came back: the version it read and its height.
         auto again = [&](const char* version) {
             feed(version);
             UpdateBanner banner(&service, prefs.get());
             banner.check();
-            QTest::qWait(300);
-            return banner.height();
+            if (!QTest::qWaitFor([&] { return banner.result().has_value(); }, 3000))
+                return u"no answer"_qs;
+            return u"%1 %2"_qs.arg(banner.result()->latestVersion).arg(banner.height());
         };
-        QCOMPARE(again("1.0.6"), 0);
-        QCOMPARE(again("1.0.7"), 40);
-        QCOMPARE(again("1.0.5"), 0); // not newer
+        QCOMPARE(again("1.0.6"), u"1.0.6 0"_qs);
+        QCOMPARE(again("1.0.7"), u"1.0.7 40"_qs);
+        QCOMPARE(again("1.0.5"), u"1.0.5 0"_qs); // not newer
         UpdateCheckResult web{true, u"2.0"_qs, {}, {}, {}, u"web"_qs};
         QCOMPARE(UpdateBanner::text(web), u"发现新版本 2.0（网页版）"_qs);
     }

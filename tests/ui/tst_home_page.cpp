@@ -8,7 +8,7 @@
 #include "components/number_ball.h"
 #include "home/side_menu.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "planners/planner_provider.h"
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
@@ -37,42 +37,16 @@ const QByteArray kMeta = R"({"ok":true,"data":[
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
  {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})";
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs)
+        : MainScreenFixture(userJson) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red"}]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, userJson);
-        prefsPtr = prefs.get();
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start();
     }
-    void show(int width, int height = 800) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-    }
+    void show(int width, int height = 800) { MainScreenFixture::show(width, height); }
     void catalogue() { QTRY_VERIFY(ctx->api()->catalogue().isLoaded()); }
     void menu(const QString& item) {
         auto* row = home->findChild<QAbstractButton*>(u"menu:"_qs + item);
@@ -80,7 +54,6 @@ struct Fixture {
         row->click();
         QCoreApplication::processEvents();
     }
-    Preferences* prefsPtr = nullptr;
 };
 
 class PanelStub : public QLabel {
@@ -182,8 +155,10 @@ private Q_SLOTS:
         QWidget* panel = f.home->findChild<QWidget*>(u"planPanel"_qs);
         QVERIFY(panel && panel->isVisible());
         if (menuWidth == 0) {
-            QVERIFY(!f.home->menu()->isVisibleTo(f.home) || f.home->menu()->window() == f.home->window());
+            // The menu lives in the drawer, which closed again after the pick.
+            QVERIFY(f.home->findChild<QWidget*>(u"drawerPanel"_qs)->isAncestorOf(f.home->menu()));
             QVERIFY(!f.home->drawerOpen());
+            QVERIFY(!f.home->menu()->isVisible());
             QCOMPARE(panel->parentWidget()->height(), 400);
             return;
         }
@@ -350,17 +325,17 @@ private Q_SLOTS:
         f.menu(u"追号计算器"_qs);
         QTRY_COMPARE(opened, QStringList{u"追号计算器"_qs});
         QCOMPARE(f.home->menu()->selected(), u"追号计算器"_qs);
-        QVERIFY(!f.prefsPtr->contains(u"last_menu_item"_qs)); // tools are never stored
+        QVERIFY(!f.prefs->contains(u"last_menu_item"_qs)); // tools are never stored
         QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
 
         f.menu(u"三星直选"_qs);
         QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
         QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
 
         f.menu(u"计划模板设置"_qs);
-        QCOMPARE(f.prefsPtr->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
 
         // A tab changes the planner list, not the menu or the plan store.
         f.menu(u"精准计划推荐"_qs);
@@ -372,7 +347,7 @@ private Q_SLOTS:
 
     void restoredFavourites() {
         Fixture f;
-        f.prefsPtr->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
+        f.prefs->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
         f.show(1280);
         QTRY_VERIFY(f.ctx->planners()->isMyFavorites());
         QCOMPARE(f.home->contentPage()->objectName(), u"favoritesPage"_qs);

@@ -201,15 +201,16 @@ private Q_SLOTS:
         set("currentPassword", u" old "_qs);
         set("newPassword", u"abc"_qs);
         set("confirmPassword", u"abc"_qs);
+        const qsizetype before = f.server.requests().size();
         dialog.findChild<QPushButton*>(u"confirm"_qs)->click();
         QCOMPARE(dialog.findChild<QLabel*>(u"newPasswordError"_qs)->text(), u"新密码至少 6 位"_qs);
-        const qsizetype before = f.server.requests().size();
-        QCOMPARE(f.server.requests().size(), before); // nothing sent on a validation failure
+        QVERIFY(!f.auth.isLoading()); // nothing sent on a validation failure
         set("newPassword", u"abcdef"_qs);
         set("confirmPassword", u"abcdef"_qs);
         dialog.findChild<QPushButton*>(u"confirm"_qs)->click();
         QTRY_VERIFY(Snackbar::current(&dialog));
         QCOMPARE(Snackbar::current(&dialog)->text(), u"原密码错误"_qs);
+        QCOMPARE(f.server.requests().size(), before + 1); // only the valid attempt went out
         QCOMPARE(Snackbar::current(&dialog)->background(), Theme::error);
         QVERIFY(dialog.isVisible());
         // Neither the field errors nor the notice move or hide the buttons.

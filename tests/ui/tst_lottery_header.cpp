@@ -31,13 +31,13 @@ struct Fixture {
     std::unique_ptr<ApiService> api;
     std::unique_ptr<LotteryProvider> lottery;
 
-    explicit Fixture(bool withCatalogue = true) {
+    explicit Fixture(bool withCatalogue = true, const QByteArray& code = "3,3,5,1,9") {
         server.route("GET /api/lottery/meta",
                      ScriptedHttpServer::json(200, withCatalogue ? kMeta : QByteArray(R"({"ok":false})")));
         const QByteArray today = QDate::currentDate().toString(u"yyyyMMdd"_qs).toLatin1();
         server.route("GET /api/lottery/latest",
                      ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":")" + today +
-                                                       R"(-0957","code":"3,3,5,1,9"}]}})"));
+                                                       R"(-0957","code":")" + code + R"("}]}})"));
         api = std::make_unique<ApiService>(&nam, QUrl(server.baseUrl()), nullptr);
         lottery = std::make_unique<LotteryProvider>(api.get(), &clock);
         QTRY_VERIFY(lottery->initialized());
@@ -149,6 +149,18 @@ private Q_SLOTS:
         QCOMPARE(balls[0]->text(), u"3"_qs);
         QCOMPARE(balls[1]->text(), u"3"_qs);
         shot(&window, u"header-%1"_qs.arg(width));
+    }
+
+    void aLongCodeShowsFiveBalls() {
+        QByteArray code = "1";
+        for (int i = 0; i < 40; ++i)
+            code += ",7";
+        Fixture f(true, code);
+        QWidget window;
+        auto* header = new LotteryHeader(f.lottery.get(), {}, &window);
+        header->resize(800, 60);
+        QCOMPARE(f.lottery->latestNumbers().size(), 41);
+        QCOMPARE(header->findChildren<NumberBall*>().size(), 5);
     }
 
     void placeholderIssue() {

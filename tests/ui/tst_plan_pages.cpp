@@ -3,13 +3,12 @@
 #include "home/home_page.h"
 #include "lottery/api_service.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "plans/paste_helper.h"
 #include "plans/plan_entry_page.h"
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
 #include "components/snackbar.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -33,40 +32,18 @@ namespace {
 const QByteArray kMeta = R"({"ok":true,"data":[
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1,"daily_periods":1440}]})";
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    explicit Fixture(const QByteArray& latest = R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})") {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(const QByteArray& latest = R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})")
+        : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, latest));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("POST /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
+        start();
     }
     void show(int width) {
-        window.resize(width, 900);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainScreenFixture::show(width, 900);
         QTRY_VERIFY(ctx->api()->catalogue().isLoaded());
     }
     PlanEntryPage* open(const QString& item) {

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -357,14 +358,18 @@ private Q_SLOTS:
     void loadAfterCloseIsDropped() {
         Fixture f;
         f.load({planner(1, u"red"_qs)});
-        ScriptedHttpServer::Reply slow = Reply200(R"({"ok":true,"data":[]})");
+        ScriptedHttpServer::Reply slow = Reply200(R"({"ok":true,"data":[{"status":"lose","numbers":["0:1"]}]})");
         slow.delayMs = 300;
         f.server.route("GET /api/planners/1/emissions", slow);
+        QList<QNetworkReply::NetworkError> ended;
+        QObject watch;
+        connect(&f.nam, &QNetworkAccessManager::finished, &watch, [&](QNetworkReply* r) { ended << r->error(); });
         auto* dialog = new PlannerDetailDialog(&f.provider, *f.provider.plannerById(1));
-        QPointer<PlannerDetailDialog> guard(dialog);
+        QTRY_VERIFY(f.server.requests().last().target.startsWith("/api/planners/1/emissions")); // on its way
         delete dialog;
-        QTest::qWait(500); // the reply arrives after the dialog is gone: nothing touches it
-        QVERIFY(guard.isNull());
+        // The load ends with the dialog instead of answering it 300 ms later.
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first(), QNetworkReply::OperationCanceledError);
     }
 
 private:

@@ -5,6 +5,8 @@
 #include "net/json_read.h"
 
 #include <QJsonArray>
+#include <QTimer>
+#include <memory>
 
 AdService::AdService(QNetworkAccessManager* nam, const QUrl& baseUrl, QUrl siteUrl, QObject* parent)
     : QObject(parent), _http(new HttpClient(nam, baseUrl, Envelope::settingsFor(Envelope::Client::Ad), nullptr, this)),
@@ -49,5 +51,27 @@ void AdService::reportClick(qint64 id, QObject* context, std::function<void(cons
         if (link.isNull())
             return done(std::nullopt);
         done(JsonRead::text(link));
+    });
+}
+
+void AdService::resolveClick(qint64 id, const QString& ownLink, int capMs, std::function<void(const QString&)> open) {
+    auto settled = std::make_shared<bool>(false);
+    auto* cap = new QTimer(this);
+    cap->setSingleShot(true);
+    connect(cap, &QTimer::timeout, this, [settled, open, ownLink, cap] {
+        cap->deleteLater();
+        if (*settled)
+            return;
+        *settled = true;
+        open(ownLink);
+    });
+    cap->start(capMs);
+    reportClick(id, this, [settled, open, ownLink, cap](const std::optional<QString>& link) {
+        if (*settled)
+            return;
+        *settled = true;
+        cap->stop();
+        cap->deleteLater();
+        open(link && !link->isEmpty() ? *link : ownLink);
     });
 }

@@ -140,9 +140,10 @@ void AiProvider::refreshModels(std::function<void()> done) {
     _loadingModels = true;
     Q_EMIT changed();
     _service->fetchFreeModels(this, [this, done](const Result<QList<AiFreeModel>>& r) {
-        if (r)
+        if (r) {
             _freeModels = r.value();
-        else
+            _lastError.reset(); // the error line of an earlier failed load is stale now
+        } else
             _lastError = isServiceFailure(r.failure())
                              ? r.failure().message
                              : QStringLiteral("加载模型列表失败: ") + r.failure().message;
@@ -157,9 +158,10 @@ void AiProvider::_refreshPlanners(std::function<void()> done) {
     _loadingPlanners = true;
     Q_EMIT changed();
     _service->fetchAiPlanners(this, [this, done](const Result<QList<Planner>>& r) {
-        if (r)
+        if (r) {
             _aiPlanners = r.value();
-        else
+            Q_EMIT plannersLoaded();
+        } else
             _lastError = isServiceFailure(r.failure())
                              ? r.failure().message
                              : QStringLiteral("加载 AI 计划师失败: ") + r.failure().message;
@@ -308,9 +310,13 @@ void AiProvider::autoTick() {
 
 void AiProvider::_checkAndAutoEmit() {
     _autoChecking = true;
-    auto walk = std::make_shared<AutoWalk>();
-    walk->planners = _aiPlanners;
-    _autoStep(walk);
+    // The list from the last refresh still says "inProgress" for emissions the server has
+    // verified since; deciding on it would skip those planners forever.
+    _refreshPlanners([this] {
+        auto walk = std::make_shared<AutoWalk>();
+        walk->planners = _aiPlanners;
+        _autoStep(walk);
+    });
 }
 
 void AiProvider::_autoStep(std::shared_ptr<AutoWalk> walk) {

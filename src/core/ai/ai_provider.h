@@ -72,6 +72,7 @@ public:
     bool autoMode() const;
     bool initialized() const { return _initialized; }
     bool isAutoTimerActive() const { return _autoTimer.isActive(); }
+    bool isAutoChecking() const { return _autoChecking; }
     // A settings write is in flight or queued.
     bool isSaving() const { return _saving; }
     AiService* service() const { return _service; }
@@ -106,6 +107,8 @@ public:
 Q_SIGNALS:
     void changed();
     void pollElapsedChanged(int seconds);
+    // A planner fetch succeeded: aiPlanners() holds the server's current list.
+    void plannersLoaded();
 
 private:
     struct AutoWalk;

@@ -20,7 +20,8 @@ std::optional<ChartDigits> ChartGridModel::_parseCode(const QString& code) {
         const qsizetype comma = all.indexOf(u',', from);
         const QStringView piece = all.mid(from, comma < 0 ? all.size() - from : comma - from);
         int v = 0;
-        if (!readInt(piece.trimmed(), v))
+        // A "10" or "-1" would add into sums and spans as if it were a digit.
+        if (!readInt(piece.trimmed(), v) || v < 0 || v > 9)
             return std::nullopt;
         if (count < 5)
             d[std::size_t(count)] = v;

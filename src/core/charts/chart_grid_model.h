@@ -17,7 +17,7 @@ class ChartGridModel {
 public:
     static constexpr int rowHeight = 26;
 
-    // The five digits of a code split at ","; absent when a piece is not an integer or fewer
+    // The five digits of a code split at ","; absent when a piece is not a digit 0-9 or fewer
     // than five remain.
     static std::optional<ChartDigits> _parseCode(const QString& code);
 

@@ -239,6 +239,14 @@ FilterOptionSet killPositionSet(int position) {
     return static_cast<FilterOptionSet>(setIndex(FilterOptionSet::KillPosition0) + qBound(0, position, 4));
 }
 
+QString filterOptionSetKey(FilterOptionSet set) {
+    static const QStringList keys = {u"types"_s,     u"danma"_s,         u"killSums"_s,      u"killTails"_s,
+                                     u"killSpans"_s, u"kill012"_s,       u"killBms"_s,       u"killJo"_s,
+                                     u"killZh"_s,    u"killPosition0"_s, u"killPosition1"_s, u"killPosition2"_s,
+                                     u"killPosition3"_s, u"killPosition4"_s};
+    return keys.at(setIndex(set));
+}
+
 namespace FilterCatalog {
 
 int normalizedSize(int size) {
@@ -266,6 +274,21 @@ QString emptyResultHint(int size) {
     if (normalizedSize(size) == 5)
         return u"点击「生成号码」按钮生成结果\n\n注意：五星共 100000 注，缩水可能需要几秒"_s;
     return u"点击「生成号码」按钮生成结果"_s;
+}
+
+FilterLayout layoutFor(int size, int bodyWidth) {
+    switch (normalizedSize(size)) {
+    case 2:
+        return bodyWidth > 900 ? FilterLayout{true, true, 200, 500} : FilterLayout{false, false, 0, 240};
+    case 3:
+        if (bodyWidth > 1100)
+            return {true, true, 200, 600};
+        return bodyWidth > 700 ? FilterLayout{false, true, 180, 600} : FilterLayout{false, false, 0, 280};
+    case 4:
+        return bodyWidth > 1100 ? FilterLayout{true, true, 200, 600} : FilterLayout{false, false, 0, 280};
+    default:
+        return bodyWidth > 1100 ? FilterLayout{true, true, 200, 700} : FilterLayout{false, false, 0, 280};
+    }
 }
 
 QStringList positionNames(int size) {

@@ -23,6 +23,8 @@ enum class FilterOptionSet : quint8 {
 };
 inline constexpr int kFilterOptionSetCount = 14;
 FilterOptionSet killPositionSet(int position);
+// A stable English key of the set ("danma", "killPosition0"), for stored presets and object names.
+QString filterOptionSetKey(FilterOptionSet set);
 
 enum class FilterCodeField : quint8 { KillTwo, MustTwo, KillThree, MustThree, KillFour, MustFour };
 inline constexpr int kFilterCodeFieldCount = 6;
@@ -48,12 +50,22 @@ struct FilterSectionInfo {
     QList<FilterCodeFieldInfo> codeFields;
 };
 
+// Where the body puts its sections and the result box at a given body width.
+struct FilterLayout {
+    bool twoColumns = false;
+    bool resultBeside = false; // else below the sections, full width
+    int resultWidth = 0;       // beside only
+    int resultHeight = 0;
+    bool operator==(const FilterLayout&) const = default;
+};
+
 // What each size of filter offers and how it labels it. Sizes outside 2..5 are clamped.
 namespace FilterCatalog {
 int normalizedSize(int size);
 int spaceSize(int size); // 10^size
 QString dialogTitle(int size);
 QString emptyResultHint(int size);
+FilterLayout layoutFor(int size, int bodyWidth);
 QStringList positionNames(int size); // "十位", "个位" for two stars
 QList<FilterSectionInfo> sections(int size);
 QList<FilterCodeFieldInfo> codeFields(int size);

@@ -31,14 +31,23 @@ QStringList FilterResult::texts() const {
 }
 
 QString FilterResult::joined() const {
+    return joinedLines(0);
+}
+
+QString FilterResult::joinedLines(int perLine) const {
     if (_numbers.empty())
         return QString();
     // One allocation for the whole text: a five-star list can hold 100000 numbers.
     QString s(qsizetype(_numbers.size()) * (_size + 1) - 1, u' ');
     QChar* out = s.data();
-    for (int n : _numbers) {
-        writeDigits(out, n, _size);
-        out += _size + 1;
+    for (std::size_t i = 0; i < _numbers.size(); ++i) {
+        writeDigits(out, _numbers[i], _size);
+        out += _size;
+        if (i + 1 < _numbers.size()) {
+            if (perLine > 0 && (i + 1) % std::size_t(perLine) == 0)
+                *out = u'\n';
+            ++out;
+        }
     }
     return s;
 }

@@ -18,6 +18,9 @@ public:
     QString textAt(int index) const;
     QStringList texts() const;
     QString joined() const; // single spaces between the numbers
+    // The same with a line break after every `perLine` numbers (0: none), for a text view that
+    // should not lay out 600000 characters as one paragraph.
+    QString joinedLines(int perLine) const;
 
     bool operator==(const FilterResult&) const = default;
 

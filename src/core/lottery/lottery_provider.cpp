@@ -94,6 +94,7 @@ void LotteryProvider::fetchLatestData() {
         if (r) {
             _cache = r.value();
             _updateFromCache(true);
+            _signalLotteryDraws();
         } else {
             qDebug().noquote() << QStringLiteral("获取数据失败: ") + r.failure().message;
         }
@@ -145,6 +146,41 @@ void LotteryProvider::_updateFromCache(bool signalNewDraw) {
     // currentIssue is already updated, so overlapping polls cannot signal the same draw twice.
     if (signalNewDraw && isNew && !numbersText.isEmpty())
         Q_EMIT newDraw(issue, numbersText);
+}
+
+void LotteryProvider::_signalLotteryDraws() {
+    for (auto it = _cache.constBegin(); it != _cache.constEnd(); ++it) {
+        const QList<QJsonObject>& draws = it.value();
+        if (draws.isEmpty())
+            continue;
+        const QString newest = JsonRead::text(draws.first().value(QLatin1String("issue")));
+        const auto seen = _lastSeenIssue.constFind(it.key());
+        const bool first = seen == _lastSeenIssue.constEnd();
+        const QString previous = first ? QString() : *seen;
+        // Recorded before signalling, so an overlapping poll cannot signal the same draws again.
+        _lastSeenIssue.insert(it.key(), newest);
+        if (first || newest == previous)
+            continue; // the first sight of a lottery is its starting point
+        QString name;
+        for (const LotteryMeta& m : _api->catalogue().orderedList())
+            if (m.lotteryCode == it.key())
+                name = m.name;
+        if (name.isEmpty())
+            continue;
+        // Everything newer than the last seen draw: a poll may span several draws.
+        QList<QJsonObject> unseen;
+        for (const QJsonObject& d : draws) {
+            if (JsonRead::text(d.value(QLatin1String("issue"))) == previous)
+                break;
+            unseen.prepend(d);
+        }
+        for (const QJsonObject& d : std::as_const(unseen)) {
+            const QString issue = JsonRead::text(d.value(QLatin1String("issue")));
+            const QString code = JsonRead::text(d.value(QLatin1String("code")));
+            if (!issue.isEmpty() && !code.isEmpty())
+                Q_EMIT lotteryDraw(name, issue, code);
+        }
+    }
 }
 
 void LotteryProvider::changeLotteryType(const QString& name) {

@@ -63,6 +63,10 @@ Q_SIGNALS:
     void catalogueStateChanged(LotteryProvider::CatalogueState state);
     // A newly seen draw of the selected lottery: its issue and the comma-separated digits.
     void newDraw(const QString& issue, const QString& code);
+    // A newly seen draw of any lottery in the feed, by lottery name, oldest first when a poll
+    // brings several. Plans follow this one: each lottery's plans need its own draws, also
+    // while another lottery is selected.
+    void lotteryDraw(const QString& lottery, const QString& issue, const QString& code);
 
 private:
     void _init();
@@ -72,6 +76,7 @@ private:
     void _chasePoll();
     void _updateFromCache(bool signalNewDraw);
     void _calcCountdownFromOpenDate();
+    void _signalLotteryDraws();
 
     ApiService* _api;
     const Clock* _clock;
@@ -82,6 +87,7 @@ private:
     QString _latestOpenDate;
     int _countdown = 60;
     ApiService::DrawMap _cache;
+    QHash<QString, QString> _lastSeenIssue; // lottery code -> newest issue already signalled
     QTimer _fetchTimer;
     QTimer _countdownTimer;
     bool _initialized = false;

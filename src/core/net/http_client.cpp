@@ -75,27 +75,6 @@ QString HttpClient::kindIdentifier(TransportKind kind) {
     return QStringLiteral("unknown");
 }
 
-QString HttpClient::segment(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-QString HttpClient::joinable(const QUrl& base) {
-    QString s = base.toString();
-    while (s.endsWith(QLatin1Char('/')))
-        s.chop(1);
-    return s;
-}
-
-bool HttpClient::safePath(const QString& path) {
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& p : parts) {
-        const QString decoded = QUrl::fromPercentEncoding(p.toLatin1());
-        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
 bool HttpClient::redirectAllowed(const QUrl& from, const QUrl& to, const QByteArray& method, int status) {
     const QUrl target = from.resolved(to);
     const bool sameOrigin = target.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0 &&

@@ -7,8 +7,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <algorithm>
-#include <climits>
 
 // Diagnostics of the live channel go to debug builds only.
 #ifdef NDEBUG
@@ -20,37 +18,7 @@
 namespace {
 const QString kTokenKey = QStringLiteral("auth_token");
 
-int toInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); }
 } // namespace
-
-std::optional<PlannerEmitEvent> PlannerEmitEvent::fromPayload(const QJsonValue& payload) {
-    const QJsonObject o = payload.toObject();
-    bool ok = true;
-    PlannerEmitEvent e;
-    e.plannerId = JsonRead::strictInt(o.value(QLatin1String("plannerId")), 0, ok);
-    if (!ok)
-        return std::nullopt;
-    e.emission = o.value(QLatin1String("emission")).toObject();
-    return e;
-}
-
-std::optional<PlannerVerifiedEvent> PlannerVerifiedEvent::fromPayload(const QJsonValue& payload) {
-    const QJsonObject o = payload.toObject();
-    bool ok = true;
-    PlannerVerifiedEvent e;
-    e.plannerId = JsonRead::strictInt(o.value(QLatin1String("plannerId")), 0, ok);
-    e.lotteryCode = JsonRead::text(o.value(QLatin1String("lotteryCode")));
-    const QJsonValue hit = o.value(QLatin1String("isHit"));
-    e.isHit = hit.isBool() && hit.toBool();
-    e.status = JsonRead::text(o.value(QLatin1String("status")), QStringLiteral("inProgress"));
-    e.currentPeriodIndex = toInt(JsonRead::strictInt(o.value(QLatin1String("currentPeriodIndex")), 1, ok));
-    e.winAtPeriod = toInt(JsonRead::strictInt(o.value(QLatin1String("winAtPeriod")), 0, ok));
-    e.winCode = JsonRead::text(o.value(QLatin1String("winCode")));
-    JsonRead::strictInt(o.value(QLatin1String("emissionId")), 0, ok); // checked, not kept
-    if (!ok)
-        return std::nullopt;
-    return e;
-}
 
 SocketService::SocketService(QUrl origin, SecretStore* secrets, QObject* parent)
     : QObject(parent), _origin(std::move(origin)), _secrets(secrets) {}

@@ -72,7 +72,12 @@ void PlannerProvider::refresh() {
     const bool favorites = _isMyFavorites;
     const QString code = favorites || ai ? QString() : _lotteryCode.value_or(QString());
     const QString type = favorites || ai ? QString() : _playType.value_or(QString());
-    _service->list(code, type, favorites, this, [this, ai](const Result<QList<Planner>>& r) {
+    // Only the newest request may write: an older answer (another mode or filter) that
+    // arrives late must neither replace the list nor end the loading state.
+    const quint64 serial = ++_refreshSerial;
+    _service->list(code, type, favorites, this, [this, ai, serial](const Result<QList<Planner>>& r) {
+        if (serial != _refreshSerial)
+            return;
         if (r) {
             QList<Planner> list = r.value();
             if (ai)
@@ -186,6 +191,14 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
     Planner* p = find(e.plannerId);
     if (!p || !p->latestEmission)
         return;
+    // The server may repeat an event (reconnects, several rooms); counted twice, the provisional
+    // figures would run ahead of the server's, past 100 %.
+    const QString key = QString::number(p->latestEmission->id) + QLatin1Char('|') + p->latestEmission->startIssue +
+                        QLatin1Char('|') + e.status + QLatin1Char('|') + QString::number(e.currentPeriodIndex) +
+                        QLatin1Char('|') + QString::number(e.winAtPeriod);
+    if (_lastVerified.value(e.plannerId) == key)
+        return;
+    _lastVerified.insert(e.plannerId, key);
     if (e.status == QLatin1String("inProgress"))
         p->colorState = e.currentPeriodIndex > 1 ? PlannerColorState::yellow : PlannerColorState::red;
     else
@@ -206,6 +219,12 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
 }
 
 void PlannerProvider::_scheduleNotify() {
-    _notifyPending = true;
-    _notifyTimer.start(); // restarts: one notification 200 ms after the last event
+    if (!_notifyPending) {
+        _notifyPending = true;
+        _pendingSince.start();
+    }
+    // One notification 200 ms after the last event, but a steady stream still repaints: the
+    // wait never grows past the maximum.
+    const qint64 left = kNotifyMaxWaitMs - _pendingSince.elapsed();
+    _notifyTimer.start(int(std::clamp<qint64>(left, 0, kNotifyDebounceMs)));
 }

@@ -2,6 +2,8 @@
 #include "planners/planner.h"
 
 #include <QObject>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QTimer>
 #include <optional>
 
@@ -18,6 +20,7 @@ class PlannerProvider : public QObject {
 public:
     static constexpr int kRefreshMs = 60000;
     static constexpr int kNotifyDebounceMs = 200;
+    static constexpr int kNotifyMaxWaitMs = 1000;
 
     PlannerProvider(PlannerService* service, SocketService* socket, const Clock* clock, QObject* parent = nullptr);
     ~PlannerProvider() override;
@@ -64,6 +67,7 @@ private:
     std::optional<QString> _lotteryCode;
     std::optional<QString> _playType;
     bool _isLoading = false;
+    quint64 _refreshSerial = 0;
     std::optional<QString> _error;
     bool _showOnlySubscribed = false;
     bool _isMyFavorites = false;
@@ -71,5 +75,7 @@ private:
     QTimer _autoRefreshTimer;
     QTimer _notifyTimer;
     bool _notifyPending = false;
+    QElapsedTimer _pendingSince;
+    QHash<qint64, QString> _lastVerified; // planner -> last verified state applied
     QList<QMetaObject::Connection> _feeds;
 };

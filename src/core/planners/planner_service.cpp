@@ -68,13 +68,15 @@ void PlannerService::unsubscribe(qint64 id, QObject* context, std::function<void
     subscription("DELETE", id, context, std::move(done));
 }
 
-void PlannerService::emissions(qint64 id, const QString& lotteryCode, QObject* context,
-                               std::function<void(const Result<EmissionsResult>&)> done) {
+HttpCall* PlannerService::emissions(qint64 id, const QString& lotteryCode, QObject* context,
+                                   std::function<void(const Result<EmissionsResult>&)> done) {
     HttpClient::Request req;
     req.path = QStringLiteral("/api/planners/") + QString::number(id) + QStringLiteral("/emissions");
     req.query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
     addIf(req.query, QStringLiteral("lotteryCode"), lotteryCode);
-    _http->send(req, context, [done](const HttpOutcome& out) {
+    // Public planners answer anybody; an AI planner's list only its owner, so send the session when there is one.
+    req.auth = HttpClient::Auth::Token;
+    return _http->send(req, context, [done](const HttpOutcome& out) {
         QJsonObject body;
         if (auto f = check(out, body))
             return done(*f);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class HttpCall;
 class HttpClient;
 class QNetworkAccessManager;
 class SecretStore;
@@ -20,8 +21,9 @@ public:
               std::function<void(const Result<QList<Planner>>&)> done);
     void subscribe(qint64 id, QObject* context, std::function<void(const VoidResult&)> done);
     void unsubscribe(qint64 id, QObject* context, std::function<void(const VoidResult&)> done);
-    void emissions(qint64 id, const QString& lotteryCode, QObject* context,
-                   std::function<void(const Result<EmissionsResult>&)> done);
+    // Returns the call, so a caller that goes away can stop a history still loading.
+    HttpCall* emissions(qint64 id, const QString& lotteryCode, QObject* context,
+                        std::function<void(const Result<EmissionsResult>&)> done);
 
     static QString failureType() { return QStringLiteral("PlannerServiceException"); }
     HttpClient* http() const { return _http; }

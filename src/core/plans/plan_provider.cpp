@@ -4,6 +4,7 @@
 #include "lottery/lottery_catalogue.h"
 #include "lottery/lottery_meta.h"
 #include "plans/plan_service.h"
+#include "plans/plan_template.h"
 #include "plans/play_types.h"
 
 #include <QDebug>
@@ -26,6 +27,33 @@ QString money(double v) {
 PlanProvider::PlanProvider(PlanService* service, const LotteryCatalogue* catalogue, QObject* parent)
     : QObject(parent), _service(service), _catalogue(catalogue),
       _template(std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate())) {}
+
+TemplatePtr PlanProvider::planTemplate() const { return _templates ? _templates->currentTemplate() : _template; }
+
+void PlanProvider::followTemplates(TemplateProvider* templates) {
+    if (_templates)
+        disconnect(_templates, nullptr, this, nullptr);
+    _templates = templates;
+    if (_templates)
+        connect(_templates, &TemplateProvider::changed, this, &PlanProvider::changed);
+    Q_EMIT changed();
+}
+
+void PlanProvider::setAccount(const QString& accountKey) {
+    if (accountKey == _account)
+        return;
+    _account = accountKey;
+    ++_generation;
+    _plans.clear();
+    _loadedKeys.clear();
+    _loading.clear();
+    _submitting.clear();
+    _confirmedAt.clear();
+    _lastError.reset();
+    Q_EMIT changed();
+}
+
+void PlanProvider::notifyListeners() { Q_EMIT changed(); }
 
 QString PlanProvider::_key(const QString& lottery, const QString& playType) {
     return lottery + QLatin1Char('|') + playType;
@@ -73,11 +101,29 @@ void PlanProvider::refresh(const QString& lottery, const QString& playType) {
     _lastError.reset();
     _loading.insert(key);
     Q_EMIT changed();
-    _service->list(lottery, playType, this, [this, lottery, playType, key](const Result<QList<PlanRecord>>& r) {
+    const quint64 generation = _generation;
+    const quint64 sentAt = ++_clock;
+    _service->list(lottery, playType, this,
+                   [this, lottery, playType, key, generation, sentAt](const Result<QList<PlanRecord>>& r) {
+        if (generation != _generation)
+            return; // loaded for the previous account
         _loading.remove(key);
         if (r) {
-            _plans.removeIf([&](const PlanRecord& p) { return p.lotteryType == lottery && p.playType == playType; });
-            _plans.append(r.value());
+            // A plan whose submission is in flight, or was confirmed only after this list was
+            // asked for, may be missing from it: keep the local record and its verification state.
+            QSet<QString> kept;
+            _plans.removeIf([&](const PlanRecord& p) {
+                if (p.lotteryType != lottery || p.playType != playType)
+                    return false;
+                if (_submitting.contains(p.id) || _confirmedAt.value(p.id, 0) > sentAt) {
+                    kept.insert(p.id);
+                    return false;
+                }
+                return true;
+            });
+            for (const PlanRecord& p : r.value())
+                if (!kept.contains(p.id))
+                    _plans.append(p);
             sortByCreated();
             _loadedKeys.insert(key);
         } else if (r.failure().is(PlanService::failureType())) {
@@ -93,20 +139,34 @@ void PlanProvider::refresh(const QString& lottery, const QString& playType) {
 
 void PlanProvider::submitPlan(const PlanRecord& plan) {
     _plans.append(plan);
+    _submitting.insert(plan.id);
     Q_EMIT changed();
     _syncSubmit(plan);
 }
 
 void PlanProvider::_syncSubmit(const PlanRecord& plan) {
     const QString localId = plan.id;
-    _service->submit(plan, this, [this, localId](const Result<QString>& r) {
-        auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanRecord& p) { return p.id == localId; });
+    const quint64 generation = _generation;
+    _service->submit(plan, this, [this, localId, generation](const Result<QString>& r) {
+        if (generation != _generation)
+            return; // submitted by the previous account
+        _submitting.remove(localId);
         if (r) {
+            const QString serverId = r.value().isEmpty() ? localId : r.value();
+            _confirmedAt.insert(serverId, ++_clock);
+            if (serverId == localId)
+                return;
+            const auto local = std::find_if(_plans.cbegin(), _plans.cend(), [&](const PlanRecord& p) { return p.id == localId; });
+            if (local == _plans.cend())
+                return;
             // The record as it is now, so draws verified meanwhile are kept.
-            if (r.value() != localId && it != _plans.end()) {
-                it->id = r.value();
-                Q_EMIT changed();
-            }
+            const qsizetype at = local - _plans.cbegin();
+            _plans[at].id = serverId;
+            // A load that finished first may already hold the server's copy.
+            for (qsizetype i = _plans.size() - 1; i >= 0; --i)
+                if (i != at && _plans[i].id == serverId)
+                    _plans.removeAt(i);
+            Q_EMIT changed();
             return;
         }
         if (r.failure().is(PlanService::failureType())) {
@@ -132,8 +192,9 @@ void PlanProvider::clearAll() {
 }
 
 void PlanProvider::_syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed) {
-    _service->clear(lottery, playType, this, [this, removed](const VoidResult& r) {
-        if (r || !r.failure().is(PlanService::failureType()))
+    const quint64 generation = _generation;
+    _service->clear(lottery, playType, this, [this, removed, generation](const VoidResult& r) {
+        if (r || !r.failure().is(PlanService::failureType()) || generation != _generation)
             return;
         _lastError = r.failure().message;
         _plans.append(removed);
@@ -142,8 +203,8 @@ void PlanProvider::_syncClear(const QString& lottery, const QString& playType, c
     });
 }
 
-void PlanProvider::onNewDraw(const QString& issue, const QString& code) {
-    if (issue.isEmpty() || code.isEmpty())
+void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const QString& code) {
+    if (lottery.isEmpty() || issue.isEmpty() || code.isEmpty())
         return;
     const QList<int> digits = parseDrawnNumbers(code);
     const std::optional<IssueParts> drawn = IssueCalculator::parse(issue);
@@ -151,15 +212,12 @@ void PlanProvider::onNewDraw(const QString& issue, const QString& code) {
     auto diff = [](const std::optional<IssueParts>& a, const std::optional<IssueParts>& b, int perDay) -> qint64 {
         return a && b ? IssueCalculator::diffParts(*a, *b, perDay) : 0;
     };
-    QHash<QString, int> perDayCache; // one catalogue lookup per lottery, not per plan
+    const int perDay = IssueCalculator::getMaxPerDay(lottery, _catalogue);
     bool changedAny = false;
     for (PlanRecord& plan : _plans) {
-        if (plan.status != QLatin1String("inProgress"))
+        // Lotteries share issue numbers: another lottery's digits must never judge this plan.
+        if (plan.status != QLatin1String("inProgress") || plan.lotteryType != lottery)
             continue;
-        auto pd = perDayCache.constFind(plan.lotteryType);
-        if (pd == perDayCache.constEnd())
-            pd = perDayCache.insert(plan.lotteryType, IssueCalculator::getMaxPerDay(plan.lotteryType, _catalogue));
-        const int perDay = *pd;
         const auto start = IssueCalculator::parse(plan.startIssue);
         const qint64 fromStart = diff(start, drawn, perDay);
         if (fromStart < 0 || diff(drawn, IssueCalculator::parse(plan.endIssue), perDay) < 0)
@@ -196,7 +254,8 @@ QString PlanProvider::_shortIssue(const QString& issue) {
 }
 
 QString PlanProvider::generatePlanText(const PlanRecord& plan) const {
-    const PlanTemplate& t = *_template;
+    const TemplatePtr tp = planTemplate();
+    const PlanTemplate& t = *tp;
     QString status;
     if (plan.status == QLatin1String("win")) {
         status = t.textWin + QLatin1Char('(') + QString::number(plan.winAtPeriod) + QLatin1Char(')');
@@ -227,7 +286,8 @@ QString PlanProvider::successLine(int finished, int won, bool twoDecimals) {
 }
 
 QString PlanProvider::generateDetailText(const PlanRecord& plan) const {
-    const PlanTemplate& t = *_template;
+    const TemplatePtr tp = planTemplate();
+    const PlanTemplate& t = *tp;
     QString out;
     const bool comboType = PlayTypes::isDirect(plan.playType) || plan.playType == PlayTypes::kErXingHunXuan ||
                            plan.playType == PlayTypes::kSanXingHunXuan;
@@ -286,7 +346,8 @@ QString PlanProvider::getAllPlansText() const {
     const QList<PlanRecord> plans = currentPlans();
     if (plans.isEmpty())
         return {};
-    const PlanTemplate& t = *_template;
+    const TemplatePtr tp = planTemplate();
+    const PlanTemplate& t = *tp;
     QString out;
     for (const PlanRecord& p : plans)
         out += generatePlanText(p) + QLatin1Char('\n');

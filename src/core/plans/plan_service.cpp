@@ -61,8 +61,9 @@ void PlanService::submit(const PlanRecord& plan, QObject* context, std::function
         QJsonObject body;
         if (auto f = check(out, body))
             return done(*f);
-        const QJsonValue id = body.value(QLatin1String("id"));
-        done(id.isUndefined() || id.isNull() ? ownId : JsonRead::text(id));
+        // An empty id would leave the plan without one: keep the client's.
+        const QString id = JsonRead::text(body.value(QLatin1String("id")));
+        done(id.isEmpty() ? ownId : id);
     });
 }
 

@@ -45,12 +45,16 @@ public:
     TemplatePtr currentTemplate() const;
     void selectTemplate(const QString& id);
     void addTemplate(TemplatePtr t);
-    void updateTemplate(TemplatePtr t);
+    // False when no template has that id.
+    bool updateTemplate(TemplatePtr t);
     void deleteTemplate(const QString& id);
     static QString generateId(qint64 nowMs);
+    // The player's text for the last save when it failed; none after a successful one.
+    const std::optional<QString>& saveError() const { return _saveError; }
 
 Q_SIGNALS:
     void changed();
+    void saveFailed(const QString& message);
 
 private:
     void _initTemplates();
@@ -59,4 +63,5 @@ private:
     Preferences* _prefs;
     QList<TemplatePtr> _templates;
     QString _currentTemplateId = QStringLiteral("default");
+    std::optional<QString> _saveError;
 };

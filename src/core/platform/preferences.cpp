@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 
+#include <QFile>
 #include <QSettings>
 
 Preferences::Preferences() : _settings(std::make_unique<QSettings>()) {}
@@ -47,4 +48,17 @@ void Preferences::setBool(const QString& key, bool value) { _settings->setValue(
 void Preferences::setInt(const QString& key, int value) { _settings->setValue(key, value); }
 void Preferences::remove(const QString& key) { _settings->remove(key); }
 bool Preferences::contains(const QString& key) const { return _settings->contains(key); }
-void Preferences::sync() { _settings->sync(); }
+bool Preferences::sync() {
+    _settings->sync();
+    const QSettings::Status status = _settings->status();
+    if (status == QSettings::NoError)
+        return true;
+    if (status == QSettings::AccessError && !_failedBefore) {
+        _failedBefore = true;
+        return false;
+    }
+    // QSettings keeps its first error for good (an unreadable file included), though it tries
+    // every later write again: judge those by whether the file can be written now.
+    QFile file(_settings->fileName());
+    return file.exists() && file.open(QIODevice::ReadWrite);
+}

@@ -24,8 +24,10 @@ public:
     void setInt(const QString& key, int value);
     void remove(const QString& key);
     bool contains(const QString& key) const;
-    void sync();
+    // False when the store could not be written (full disk, no permission).
+    bool sync();
 
 private:
     std::unique_ptr<QSettings> _settings;
+    bool _failedBefore = false;
 };

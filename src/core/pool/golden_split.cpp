@@ -10,6 +10,19 @@ bool isSeparator(QChar ch) {
     return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
 }
 
+// Calls `f` with each piece between separators; the views point into `text`.
+template <typename F>
+void forEachPiece(QStringView text, F f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSeparator(text[i]))
+            continue;
+        if (i > start)
+            f(text.mid(start, i - start));
+        start = i + 1;
+    }
+}
+
 } // namespace
 
 GoldenSplit::GoldenSplit() : _poolText(defaultDadi()) {}
@@ -54,25 +67,24 @@ void GoldenSplit::setSplitN(int n) {
 
 QStringList GoldenSplit::parseInput() const {
     QStringList out;
-    QSet<QString> seen;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= _poolText.size(); ++i) {
-        if (i < _poolText.size() && !isSeparator(_poolText.at(i)))
-            continue;
-        if (i > start) {
-            const QString piece = _poolText.mid(start, i - start);
-            if (!seen.contains(piece)) {
-                seen.insert(piece);
-                out << piece;
-            }
+    QSet<QStringView> seen;
+    forEachPiece(_poolText, [&](QStringView piece) {
+        if (!seen.contains(piece)) {
+            seen.insert(piece);
+            out << piece.toString();
         }
-        start = i + 1;
-    }
+    });
     return out;
 }
 
+qsizetype GoldenSplit::countOf(QStringView text) {
+    QSet<QStringView> seen;
+    forEachPiece(text, [&](QStringView piece) { seen.insert(piece); });
+    return seen.size();
+}
+
 QString GoldenSplit::countText() const {
-    return u"当前号码："_s + QString::number(parseInput().size()) + u" 注"_s;
+    return u"当前号码："_s + QString::number(countOf(_poolText)) + u" 注"_s;
 }
 
 std::optional<QString> GoldenSplit::split() {
@@ -166,4 +178,41 @@ void GoldenSplit::verify() {
     _checkMessage = u"号码「"_s + number + u"」出现在第 "_s + hits.join(u"、"_s) + u" 组（共 "_s +
                     QString::number(hits.size()) + u"/"_s + QString::number(n) + u" 组"_s + verdict + u"）"_s;
     _checkFailed = !expected;
+}
+
+QString GoldenSplit::poolHint() {
+    return u"粘贴大底号码（空格/换行/逗号分隔）"_s;
+}
+
+QString GoldenSplit::emptyGroupsHint() {
+    return u"左侧粘贴大底 → 选择分割类型 → 点「立刻分割」\n右侧将出现 N 个分组结果"_s;
+}
+
+QString GoldenSplit::splitNote() {
+    return u"说明：N 中 M = 把大底分 N 组，每个号码恰好在 N-1 组中出现"_s;
+}
+
+QString GoldenSplit::helpTitle() {
+    return u"什么是黄金分割？"_s;
+}
+
+QString GoldenSplit::helpText() {
+    return QStringList{
+        u"把一组号码（满注大底或缩水后的大底）分成 N 个组，使任意一个号码都恰好出现在其中 N-1 个组里、缺席 1 个组。"_s,
+        QString(),
+        u"【核心保证】：开奖号必然落在 N-1 个组里。"_s,
+        u"  • 若投注全部 N 组 → 必中 N-1 注（成本 ↑、命中确定）"_s,
+        u"  • 若只投 1 组 → (N-1)/N 概率命中 → 例如 6中5：5/6=83.3%"_s,
+        QString(),
+        u"【支持类型】3中2、4中3、5中4、6中5、7中6、8中7、9中8、10中9"_s,
+        QString(),
+        u"【使用步骤】"_s,
+        u"  1. 把大底号码粘贴进左侧输入区（默认是 二星 00-99 全 100 注）"_s,
+        u"  2. 选择分割类型"_s,
+        u"  3. 点「立刻分割」→ 右侧出现 N 组结果"_s,
+        u"  4. 输入开奖号点「验证」→ 看实际命中几组（应该是 N-1 组）"_s,
+        QString(),
+        u"【支持位数】二星(2位)、三星(3位)、四星(4位)、五星(5位)"_s,
+        u"  自动按粘贴内容的位数处理，所有号码必须等长"_s,
+    }.join(u'\n');
 }

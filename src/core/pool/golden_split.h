@@ -1,13 +1,12 @@
 #pragma once
+#include "pool/copy_outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-struct GoldenSplitCopy {
-    QString text;
-    QString notice;
-};
+using GoldenSplitCopy = CopyOutcome;
 
 // 大底黄金分割: splits a pool into N groups so that every pool number is missing from exactly one.
 // Holds what the dialog holds while open; a pure text operation on any pool, no draw data.
@@ -39,6 +38,8 @@ public:
     // The pool's numbers: split at separators, first occurrences kept in order.
     QStringList parseInput() const;
     QString countText() const; // "当前号码：<count> 注"
+    // The length of parseInput(), without copying a piece: cheap enough for every keystroke.
+    static qsizetype countOf(QStringView text);
 
     // "立刻分割". Returns the refusal notice, or nothing when the groups were built.
     std::optional<QString> split();
@@ -54,6 +55,12 @@ public:
     void verify();
     QString checkMessage() const { return _checkMessage; }
     bool checkFailed() const { return _checkFailed; }
+
+    static QString poolHint();
+    static QString emptyGroupsHint();
+    static QString splitNote();
+    static QString helpTitle();
+    static QString helpText();
 
 private:
     void _dropResults();

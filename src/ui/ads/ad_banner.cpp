@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace {
 const QColor kBrandRed(0xC8, 0x28, 0x1A); // 0xFFC8281A
@@ -23,6 +24,9 @@ const QColor kBrandRed(0xC8, 0x28, 0x1A); // 0xFFC8281A
 AdSlot::AdSlot(QList<AdBannerItem> items, ImageLoader* images, AdService* service, QWidget* parent)
     : QWidget(parent), _images(images), _service(service), _advance(new QTimer(this)), _anim(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("adSlot"));
+    // The rounded corners are painted in the page colour, so a slide frame never has to
+    // repaint the styled page behind the strip.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
     _advance->setInterval(kAdvanceMs);
     connect(_advance, &QTimer::timeout, this, &AdSlot::next);
@@ -41,6 +45,7 @@ void AdSlot::setItems(QList<AdBannerItem> items) {
     _items = std::move(items);
     _pixmaps.clear();
     _failed.clear();
+    _pages.clear();
     _index = 0;
     _progress = 1.0;
     _anim->stop();
@@ -68,6 +73,7 @@ void AdSlot::loadImages() {
                 _failed.insert(i);
             else
                 _pixmaps.insert(i, pm);
+            _pages.remove(i);
             update();
         });
     }
@@ -84,7 +90,18 @@ void AdSlot::goTo(int index, int direction) {
     _anim->start();
 }
 
-void AdSlot::next() { goTo(_index + 1, 1); }
+void AdSlot::next() {
+    // Nobody sees a slide in a hidden strip or a minimized window: turn the page without one.
+    const QWindow* w = window()->windowHandle();
+    if (!isVisible() || (w && !w->isExposed())) {
+        if (_items.size() > 1) {
+            _index = (_index + 1) % int(_items.size());
+            update();
+        }
+        return;
+    }
+    goTo(_index + 1, 1);
+}
 void AdSlot::previous() { goTo(_index - 1, -1); }
 
 void AdSlot::paintPage(QPainter& p, int index, const QRect& r) {
@@ -119,12 +136,48 @@ void AdSlot::paintPage(QPainter& p, int index, const QRect& r) {
                QStringLiteral("广告位招租 · 联系商务投放"));
 }
 
+const QPixmap& AdSlot::page(int index) {
+    auto it = _pages.find(index);
+    if (it == _pages.end()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap pm(size() * dpr);
+        pm.setDevicePixelRatio(dpr);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintPage(p, index, QRect(QPoint(0, 0), size()));
+        p.end();
+        it = _pages.insert(index, pm);
+    }
+    return *it;
+}
+
+// The page colour outside a circle of the corner radius; its quarters cap the four corners.
+const QPixmap& AdSlot::corners() {
+    constexpr int r = 8;
+    const qreal dpr = devicePixelRatioF();
+    if (_corners.isNull() || !qFuzzyCompare(_corners.devicePixelRatio(), dpr)) {
+        _corners = QPixmap(QSize(2 * r, 2 * r) * dpr);
+        _corners.setDevicePixelRatio(dpr);
+        _corners.fill(Qt::transparent);
+        QPainter p(&_corners);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outside;
+        outside.addRect(0, 0, 2 * r, 2 * r);
+        QPainterPath circle;
+        circle.addEllipse(0, 0, 2 * r, 2 * r);
+        p.fillPath(outside.subtracted(circle), Theme::pageBackground);
+    }
+    return _corners;
+}
+
+void AdSlot::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    _pages.clear();
+}
+
 void AdSlot::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 8, 8);
-    p.setClipPath(clip);
+    const int w = width();
     if (_items.isEmpty()) {
         p.fillRect(rect(), kBrandRed);
         QFont f = font();
@@ -132,22 +185,30 @@ void AdSlot::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("广告位招租"));
-        return;
-    }
-    const int w = width();
-    if (_progress < 1.0) {
+    } else if (_progress < 1.0) {
         const int shift = int(_progress * w) * _direction;
-        paintPage(p, _from, rect().translated(-shift, 0));
-        paintPage(p, _index, rect().translated(_direction * w - shift, 0));
+        p.drawPixmap(-shift, 0, page(_from));
+        p.drawPixmap(_direction * w - shift, 0, page(_index));
     } else {
-        paintPage(p, _index, rect().translated(_drag, 0));
+        p.drawPixmap(_drag, 0, page(_index));
         if (_drag != 0 && _items.size() > 1) {
             const int neighbour = _drag < 0 ? _index + 1 : _index - 1;
             const int n = ((neighbour % int(_items.size())) + int(_items.size())) % int(_items.size());
-            paintPage(p, n, rect().translated(_drag + (_drag < 0 ? w : -w), 0));
+            p.drawPixmap(_drag + (_drag < 0 ? w : -w), 0, page(n));
         }
     }
+    const QPixmap& cap = corners();
+    const qreal dpr = cap.devicePixelRatio();
+    const int r = qRound(cap.width() / dpr / 2);
+    const auto quarter = [&](int x, int y, int sx, int sy) {
+        p.drawPixmap(QRectF(x, y, r, r), cap, QRectF(sx * dpr, sy * dpr, r * dpr, r * dpr));
+    };
+    quarter(0, 0, 0, 0);
+    quarter(w - r, 0, r, 0);
+    quarter(0, height() - r, 0, r);
+    quarter(w - r, height() - r, r, r);
     if (_items.size() > 1) {
+        p.setRenderHint(QPainter::Antialiasing);
         const int d = 6, gap = 6;
         const int total = int(_items.size()) * d + (int(_items.size()) - 1) * gap;
         int x = (w - total) / 2;
@@ -215,26 +276,9 @@ void AdSlot::activate(int index, std::function<void(const QString&)> opened) {
         open(item.linkUrl);
         return;
     }
-    // Report the click, but never wait longer than 1.5 s for the answer.
-    auto settled = std::make_shared<bool>(false);
-    auto* cap = new QTimer(this);
-    cap->setSingleShot(true);
-    connect(cap, &QTimer::timeout, this, [settled, open, item, cap] {
-        cap->deleteLater();
-        if (*settled)
-            return;
-        *settled = true;
-        open(item.linkUrl);
-    });
-    cap->start(kClickReportCapMs);
-    _service->reportClick(*item.id, this, [settled, open, item, cap](const std::optional<QString>& link) {
-        if (*settled)
-            return;
-        *settled = true;
-        cap->stop();
-        cap->deleteLater();
-        open(link && !link->isEmpty() ? *link : item.linkUrl);
-    });
+    // Never wait longer than the cap for the report; the service keeps the click pending even
+    // when this slot is rebuilt away meanwhile.
+    _service->resolveClick(*item.id, item.linkUrl, kClickReportCapMs, open);
 }
 
 AdBanner::AdBanner(ImageLoader* images, AdService* service, QWidget* parent)

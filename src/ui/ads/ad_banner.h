@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -38,6 +39,8 @@ protected:
 private:
     void goTo(int index, int direction);
     void paintPage(class QPainter& p, int index, const QRect& r);
+    const QPixmap& page(int index);
+    const QPixmap& corners();
     void loadImages();
 
     QList<AdBannerItem> _items;
@@ -45,6 +48,9 @@ private:
     AdService* _service;
     QHash<int, QPixmap> _pixmaps;
     QSet<int> _failed;
+    // Pages drawn once at the current size: a slide then only moves two pictures.
+    QHash<int, QPixmap> _pages;
+    QPixmap _corners;
     int _index = 0;
     int _from = 0;
     int _direction = 1;

@@ -23,6 +23,7 @@
 #include "platform/image_loader.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
+#include "pool/verify_service.h"
 
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
@@ -125,6 +126,17 @@ PlanProvider* AppContext::plans() {
         lottery(); // registration order: lottery, templates, plans
         templates();
         _plans = new PlanProvider(planService(), &api()->catalogue(), this);
+        _plans->followTemplates(_templates);
+        // One account's plans are never shown to the next one.
+        auto account = [this]() -> QString {
+            if (!_auth->isLoggedIn())
+                return QString();
+            if (const auto& u = _auth->user())
+                return QString::number(u->id) + QLatin1Char('|') + u->username;
+            return _auth->token().value_or(QString());
+        };
+        _plans->setAccount(account());
+        connect(_auth, &AuthProvider::changed, _plans, [this, account] { _plans->setAccount(account()); });
     }
     return _plans;
 }
@@ -151,6 +163,12 @@ AiProvider* AppContext::ai() {
         _ai->init();
     }
     return _ai;
+}
+
+VerifyService* AppContext::verifyService() {
+    if (!_verifyService)
+        _verifyService = new VerifyService(_nam, _settings.apiBaseUrl, _secrets, this);
+    return _verifyService;
 }
 
 void AppContext::onAppResumed() { _ads->onAppResumed(); }

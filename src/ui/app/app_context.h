@@ -28,6 +28,7 @@ class StatsProvider;
 class VersionService;
 class AiService;
 class AiProvider;
+class VerifyService;
 
 // The composition root: the only place objects are constructed and wired.
 // Session first (awaited before the first frame); the lottery, template and plan state
@@ -75,6 +76,8 @@ public:
     PlannerService* plannerService();
     PlannerProvider* planners();
     AiProvider* ai();
+    // Draw history with its process-wide cache, for the pool tools and the charts.
+    VerifyService* verifyService();
 
     // What the lifecycle watcher calls when the application returns to the foreground.
     void onAppResumed();
@@ -102,5 +105,6 @@ private:
     VersionService* _versions;
     AiService* _aiService = nullptr;
     AiProvider* _ai = nullptr;
+    VerifyService* _verifyService = nullptr;
     bool _started = false;
 };

@@ -2,7 +2,12 @@
 
 #include "ads/ad_admin_features.h"
 #include "calc/calc_features.h"
+#include "filters/filter_features.h"
+#include "ai/ai_features.h"
+#include "charts/chart_features.h"
 #include "plans/plan_features.h"
+#include "pool/pool_features.h"
+#include "plans/plan_text_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -12,4 +17,9 @@ void registerFeatures() {
     registerPlanFeatures();
     registerAdAdminFeatures();
     registerCalcFeatures();
+    registerPoolFeatures();
+    registerFilterFeatures();
+    registerAiFeatures();
+    registerChartFeatures();
+    registerPlanTextFeatures();
 }

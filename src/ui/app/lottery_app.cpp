@@ -3,6 +3,7 @@
 #include "accounts/auth_provider.h"
 #include "accounts/login_page.h"
 #include "app/app_context.h"
+#include "app/app_icon.h"
 #include "home/home_page.h"
 
 #include <QStackedLayout>
@@ -12,6 +13,7 @@ LotteryApp::LotteryApp(AppContext* context, QWidget* parent)
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QStringLiteral("Orvane人工计划验证软件"));
+    setWindowIcon(appIcon());
     setMinimumSize(360, 480);
     resize(1280, 800);
     _stack->setContentsMargins(0, 0, 0, 0);

@@ -96,6 +96,10 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _ctx->templates();
     _ctx->plans();
     _ctx->planners();
+    // The AI state object runs its start-up refresh and automatic mode whether or not its
+    // screens are ever opened.
+    if (_ctx->settings().aiEnabled)
+        _ctx->ai();
 
     _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
     _menu = new SideMenu(_ctx->settings().aiEnabled,
@@ -198,7 +202,7 @@ void HomePage::firstAppearance() {
             planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
     });
     // The receiver outlives this screen: draws keep being verified while the login page shows.
-    connect(lottery, &LotteryProvider::newDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
+    connect(lottery, &LotteryProvider::lotteryDraw, plans, &PlanProvider::onNewDraw, Qt::UniqueConnection);
     // What the login could not keep (the session or the password) is said once, here.
     auto showNotices = [this] {
         const QStringList notices = _ctx->auth()->takeNotices();
@@ -215,6 +219,8 @@ void HomePage::firstAppearance() {
             plans->setCurrentPlayType(item);
         if (item == QStringLiteral("我的收藏"))
             planners->enterMyFavorites();
+        else if (item == QStringLiteral("AI 智能出号"))
+            planners->enterAiMode();
         showContent();
     }
 }
@@ -254,8 +260,11 @@ void HomePage::_onMenuSelected(const QString& category, const QString& item) {
 void HomePage::_changeLotteryType(const QString& name) {
     _ctx->lottery()->changeLotteryType(name);
     _ctx->plans()->setCurrentLotteryType(name);
+    PlannerProvider* planners = _ctx->planners();
+    // Favourites and AI planners span every lottery: a new lottery must not drop those modes.
+    if (planners->isMyFavorites() || planners->isAiMode())
+        return;
     if (const auto code = _ctx->api()->nameToCode(name)) {
-        PlannerProvider* planners = _ctx->planners();
         planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
     }
 }
@@ -310,13 +319,14 @@ void HomePage::showContent() {
         _contentLayout->removeWidget(_page);
         _page->deleteLater();
     }
-    const auto it = routes().pages.constFind(_selectedItem);
-    if (it != routes().pages.constEnd())
+    _page = nullptr;
+    // A factory may decline (a feature switched off in this build): the planner page shows.
+    if (const auto it = routes().pages.constFind(_selectedItem); it != routes().pages.constEnd())
         _page = (*it)(this);
-    else if (_selectedItem == QStringLiteral("我的收藏"))
-        _page = new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); });
-    else
-        _page = buildPlannerPage();
+    if (!_page)
+        _page = _selectedItem == QStringLiteral("我的收藏")
+                    ? static_cast<QWidget*>(new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }))
+                    : buildPlannerPage();
     _contentLayout->addWidget(_page);
     _menu->setSelectedItem(_selectedItem);
 

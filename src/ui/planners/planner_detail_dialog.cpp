@@ -3,6 +3,7 @@
 #include "components/icon_button.h"
 #include "components/snackbar.h"
 #include "components/spinner.h"
+#include "net/http_client.h"
 #include "planners/planner_grid.h"
 #include "planners/planner_provider.h"
 #include "planners/planner_service.h"
@@ -94,6 +95,13 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     _loadHistory();
 }
 
+PlannerDetailDialog::~PlannerDetailDialog() {
+    // Nobody waits for a history still loading: stop it, and let its answer fall through.
+    ++_loadSerial;
+    if (_load)
+        _load->cancel();
+}
+
 Planner PlannerDetailDialog::shown() const {
     if (auto p = _provider->plannerById(_planner.id))
         return *p;
@@ -108,7 +116,7 @@ void PlannerDetailDialog::_loadHistory() {
     const QString code = _provider->isMyFavorites() || _provider->isAiMode() ? QString()
                                                                              : _provider->lotteryCode().value_or(QString());
     // Bound to this dialog: a load that completes after it closed is dropped.
-    _provider->service()->emissions(_planner.id, code, this, [this, serial](const Result<EmissionsResult>& r) {
+    _load = _provider->service()->emissions(_planner.id, code, this, [this, serial](const Result<EmissionsResult>& r) {
         if (serial != _loadSerial)
             return;
         if (r) {

@@ -2,8 +2,10 @@
 #include "planners/planner.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
+class HttpCall;
 class PlannerProvider;
 class QLabel;
 class QPushButton;
@@ -17,6 +19,7 @@ public:
     static constexpr int kMaxShown = 1000;
 
     PlannerDetailDialog(PlannerProvider* provider, Planner planner, QWidget* parent = nullptr);
+    ~PlannerDetailDialog() override;
 
     Planner shown() const; // looked up by id on every redraw, so live changes show
     bool isLoading() const { return _loading; }
@@ -55,4 +58,5 @@ private:
     QLabel* _description;
     QPushButton* _subscribe;
     quint64 _loadSerial = 0;
+    QPointer<HttpCall> _load;
 };

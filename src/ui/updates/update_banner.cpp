@@ -78,8 +78,8 @@ void UpdateBanner::resizeEvent(QResizeEvent* e) {
 
 void UpdateBanner::check() {
     _service->checkUpdate(this, [this](const std::optional<UpdateCheckResult>& r) {
-        if (!r || !r->hasUpdate)
-            return;
+        if (!r)
+            return; // a failed check changes nothing
         _result = r;
         _dismissed = _prefs->getString(kDismissed).value_or(QString()) == r->latestVersion;
         refresh();

@@ -1,0 +1,45 @@
+#include "plans/plan_text_panel_model.h"
+
+namespace PlanTextPanelModel {
+
+namespace {
+
+QString twoDecimals(double v) {
+    QString s = QString::number(v, 'f', 2);
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+} // namespace
+
+QString RealisedProfit::totalText() const { return twoDecimals(total) + QStringLiteral(" 元"); }
+
+QString RealisedProfit::rateText() const { return twoDecimals(rate) + QLatin1Char('%'); }
+
+bool RealisedProfit::totalIsLoss() const { return twoDecimals(total).startsWith(QLatin1Char('-')); }
+
+bool RealisedProfit::rateIsLoss() const { return twoDecimals(rate).startsWith(QLatin1Char('-')); }
+
+std::optional<RealisedProfit> realisedProfit(const QList<PlanRecord>& viewPlans) {
+    if (viewPlans.isEmpty())
+        return std::nullopt;
+    RealisedProfit r;
+    double staked = 0;
+    for (const PlanRecord& p : viewPlans) {
+        if (p.status != QLatin1String("win") && p.status != QLatin1String("lose"))
+            continue;
+        r.total += p.profit();
+        staked += p.stake();
+    }
+    r.rate = staked > 0 ? r.total / staked * 100.0 : 0.0;
+    return r;
+}
+
+QString templateText(const QString& templateName) { return QStringLiteral("当前模板: ") + templateName; }
+
+QString updatedText(const QTime& at) { return QStringLiteral("最后更新: ") + at.toString(QStringLiteral("HH:mm:ss")); }
+
+QString emptyHint() { return QStringLiteral("点击左侧计划师查看计划数据"); }
+
+} // namespace PlanTextPanelModel

@@ -1,0 +1,53 @@
+#pragma once
+#include "charts/chart_column.h"
+#include "charts/chart_geometry.h"
+
+#include <QImage>
+#include <QList>
+#include <QStaticText>
+
+class QPainter;
+
+// Paints one chart column: stripes, grid lines, grey misses, balls for hits and the line
+// through each row's leftmost hit. Geometry is worked out once; painting takes a row range so
+// that only exposed rows cost anything. Every row of a column shows the same grey labels, so a
+// row is one copy of a ready-made strip with the balls put on it.
+class ChartPainter {
+public:
+    // `cells` must outlive the painter; its identity is what shouldRepaint compares.
+    ChartPainter(const ChartCellGrid* cells, QList<double> widths, double totalWidth, ChartColor ballColor,
+                 bool drawLine, ChartColor lineColor);
+
+    double totalWidth() const { return _totalWidth; }
+    int rowCount() const { return int(_cells->size()); }
+    const QList<ChartGeometry::Segment>& segments() const { return _segments; }
+
+    // False only when the new painter would draw exactly what `old` drew.
+    bool shouldRepaint(const ChartPainter& old) const;
+
+    // Rows [first, last) in the column's own coordinates (x from 0, row i at y = 26 i).
+    void paint(QPainter& p, int firstRow, int lastRow) const;
+    void paint(QPainter& p) const { paint(p, 0, rowCount()); }
+
+private:
+    void prepareImages(qreal dpr) const;
+    void paintRowByHand(QPainter& p, int row) const;
+
+    const ChartCellGrid* _cells;
+    QList<double> _widths;
+    QList<double> _offsets;
+    double _totalWidth;
+    ChartColor _ballColor;
+    bool _drawLine;
+    ChartColor _lineColor;
+    QList<ChartGeometry::Segment> _segments;
+    // Laid-out labels, reused for every row (a cell normally shows its sub-column's label).
+    QList<QString> _labels;
+    QList<QStaticText> _missText;
+    QList<QStaticText> _hitText;
+    // Strips of a row without hits (white and tinted) and a ball per sub-column, at the
+    // painting device's pixel ratio.
+    mutable qreal _imageDpr = 0;
+    mutable QImage _strips[2];
+    mutable QList<QImage> _balls;
+};

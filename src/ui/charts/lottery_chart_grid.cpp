@@ -1,0 +1,355 @@
+#include "charts/lottery_chart_grid.h"
+
+#include "theme/theme.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <functional>
+
+namespace {
+
+constexpr int kRow = ChartGridModel::rowHeight;
+constexpr int kHalfHeader = ChartGeometry::headerHeight / 2;
+constexpr int kStatRow = ChartGeometry::statRowHeight;
+constexpr int kStatsBorder = 2;
+constexpr int kCaption = 30;
+
+const QColor kHeaderLeft(0xE1, 0xE1, 0xE1);
+const QColor kHeaderFill(0xEE, 0xEE, 0xEE);
+const QColor kHeaderRule(0xD0, 0xD0, 0xD0);
+const QColor kStripe(0xE5, 0xEC, 0xE6);
+const QColor kGrid(0xE0, 0xE0, 0xE0);
+const QColor kCode(0xD3, 0x2F, 0x2F);
+const QColor kStatTitle(0xE6, 0x51, 0x00);
+const QColor kCream(0xFF, 0xF8, 0xE1);
+const QColor kStatsBorderColor(0xBD, 0xBD, 0xBD);
+
+QFont pxFont(int px, bool bold = false) {
+    QFont f = Theme::font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+// A part of the grid that paints itself through a function of the grid.
+class PaintedPart : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QRect&)>;
+    PaintedPart(const QString& name, Paint paint, QWidget* parent) : QWidget(parent), _paint(std::move(paint)) {
+        setObjectName(name);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        _paint(p, e->rect());
+    }
+
+private:
+    Paint _paint;
+};
+
+QScrollArea* strip(const QString& name, QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(name);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(content);
+    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return area;
+}
+
+QString elided(const QFontMetrics& fm, const QString& text, double width) {
+    return fm.elidedText(text, Qt::ElideRight, std::max(0, int(width) - 4));
+}
+
+} // namespace
+
+LotteryChartGrid::LotteryChartGrid(const ChartViewConfig& config, const QList<DrawRecord>& draws, QWidget* parent)
+    : QWidget(parent), _config(config), _draws(draws), _data(ChartGridModel::build(config, draws)),
+      _sizes(ChartGeometry::fixedSizes(parent ? parent->window()->width() : 1024)) {
+    setObjectName(QStringLiteral("chartGrid"));
+    _painters.reserve(_config.columns.size());
+    _columnX << 0;
+    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
+        const ChartColumn& col = _config.columns.at(c);
+        _painters.append(ChartPainter(&_data.cells.at(c), col.widths(), col.totalWidth(), col.ballColor,
+                                      col.drawLine, col.lineColor));
+        _columnX << _columnX.last() + col.totalWidth();
+    }
+    for (const DrawRecord& d : _draws) {
+        _issues << ChartGridModel::_shortenIssue(d.issue);
+        _codes << QString(d.code).remove(u',').remove(u' ');
+    }
+
+    _headerLeft = new PaintedPart(QStringLiteral("chartHeaderLeft"),
+                                  [this](QPainter& p, const QRect&) { paintHeaderLeft(p); }, this);
+    _fixedRows = new PaintedPart(QStringLiteral("chartFixedRows"),
+                                 [this](QPainter& p, const QRect& r) { paintFixedRows(p, r); }, this);
+    _statsLeft = new PaintedPart(QStringLiteral("chartStatsLeft"),
+                                 [this](QPainter& p, const QRect&) { paintStatsLeft(p); }, this);
+    auto* header = new PaintedPart(QStringLiteral("chartHeader"),
+                                   [this](QPainter& p, const QRect& r) { paintHeader(p, r); }, nullptr);
+    auto* body = new PaintedPart(QStringLiteral("chartBody"),
+                                 [this](QPainter& p, const QRect& r) {
+                                     notePainted(ChartGeometry::rowsIn(r.top(), r.bottom() + 1, rowCount(), kRow));
+                                     paintBody(p, r);
+                                 },
+                                 nullptr);
+    auto* stats = new PaintedPart(QStringLiteral("chartStats"),
+                                  [this](QPainter& p, const QRect& r) { paintStats(p, r); }, nullptr);
+    header->setFixedSize(chartWidth(), ChartGeometry::headerHeight);
+    body->setFixedSize(chartWidth(), bodyHeight());
+    stats->setFixedSize(chartWidth(), statsHeight());
+    _headerArea = strip(QStringLiteral("chartHeaderArea"), header, this);
+    _bodyArea = strip(QStringLiteral("chartBodyArea"), body, this);
+    _bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _statsArea = strip(QStringLiteral("chartStatsArea"), stats, this);
+    // The statistics follow the other two; the player does not scroll them on their own.
+    _statsArea->viewport()->installEventFilter(this);
+    _statsArea->installEventFilter(this);
+
+    const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
+    _headerArea->setFixedHeight(ChartGeometry::headerHeight);
+    _bodyArea->setFixedHeight(bodyHeight() + bar);
+    _statsArea->setFixedHeight(statsHeight());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(_headerLeft, 0, 0);
+    grid->addWidget(_headerArea, 0, 1);
+    grid->addWidget(_fixedRows, 1, 0);
+    grid->addWidget(_bodyArea, 1, 1);
+    grid->addWidget(_statsLeft, 2, 0);
+    grid->addWidget(_statsArea, 2, 1);
+    grid->setColumnStretch(1, 1);
+    applySizes();
+
+    for (QScrollBar* source : {_headerArea->horizontalScrollBar(), _bodyArea->horizontalScrollBar()})
+        connect(source, &QScrollBar::valueChanged, this, [this, source](int) { syncFrom(source); });
+}
+
+LotteryChartGrid::~LotteryChartGrid() = default;
+
+int LotteryChartGrid::statsHeight() const {
+    return kStatsBorder + ChartStats::rowCount * kStatRow;
+}
+
+int LotteryChartGrid::chartWidth() const {
+    return int(std::ceil(_columnX.last()));
+}
+
+void LotteryChartGrid::applySizes() {
+    const ChartGeometry::FixedSizes sizes = ChartGeometry::fixedSizes(window()->width());
+    const bool changed = !(sizes == _sizes);
+    _sizes = sizes;
+    const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
+    _headerLeft->setFixedSize(fixedWidth(), ChartGeometry::headerHeight);
+    _fixedRows->setFixedSize(fixedWidth(), bodyHeight() + bar);
+    _statsLeft->setFixedSize(fixedWidth(), statsHeight());
+    if (changed) {
+        _headerLeft->update();
+        _fixedRows->update();
+        _statsLeft->update();
+    }
+}
+
+void LotteryChartGrid::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applySizes();
+}
+
+void LotteryChartGrid::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    applySizes();
+}
+
+bool LotteryChartGrid::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _statsArea || watched == _statsArea->viewport()) {
+        switch (e->type()) {
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::KeyPress:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void LotteryChartGrid::syncFrom(QScrollBar* source) {
+    if (_syncing)
+        return;
+    _syncing = true;
+    const int offset = source->value();
+    for (QScrollArea* area : {_headerArea, _bodyArea, _statsArea}) {
+        QScrollBar* bar = area->horizontalScrollBar();
+        const int target = std::clamp(offset, bar->minimum(), bar->maximum());
+        if (bar != source && bar->value() != target)
+            bar->setValue(target);
+    }
+    _syncing = false;
+}
+
+void LotteryChartGrid::paintHeaderLeft(QPainter& p) const {
+    const int w = fixedWidth();
+    p.fillRect(QRect(0, 0, w, ChartGeometry::headerHeight), kHeaderLeft);
+    p.setFont(pxFont(_sizes.codeFontPx, true));
+    p.setPen(Theme::textPrimary);
+    // 期号 : 开奖号 share the width 9 : 10.
+    const int issueW = w * 9 / 19;
+    p.drawText(QRect(0, 0, issueW, ChartGeometry::headerHeight), Qt::AlignCenter, QStringLiteral("期号"));
+    p.drawText(QRect(issueW, 0, w - issueW, ChartGeometry::headerHeight), Qt::AlignCenter,
+               QStringLiteral("开奖号"));
+    p.setPen(kHeaderRule);
+    p.drawLine(w - 1, 0, w - 1, ChartGeometry::headerHeight);
+}
+
+void LotteryChartGrid::paintHeader(QPainter& p, const QRect& exposed) const {
+    p.fillRect(exposed, kHeaderFill);
+    const QFont titleFont = pxFont(12, true);
+    const QFont labelFont = pxFont(11);
+    const QFontMetrics titleMetrics(titleFont);
+    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
+        const double x0 = _columnX.at(c);
+        const double x1 = _columnX.at(c + 1);
+        if (x1 < exposed.left() || x0 > exposed.right() + 1)
+            continue;
+        const ChartColumn& col = _config.columns.at(c);
+        p.setFont(titleFont);
+        p.setPen(Theme::textPrimary);
+        p.drawText(QRectF(x0, 0, x1 - x0, kHalfHeader), Qt::AlignCenter,
+                   elided(titleMetrics, col.title, x1 - x0));
+        p.setFont(labelFont);
+        p.setPen(Theme::textSecondary);
+        double x = x0;
+        for (const ChartSubColumn& s : col.subColumns) {
+            p.drawText(QRectF(x, kHalfHeader, s.width, kHalfHeader), Qt::AlignCenter, s.label);
+            x += s.width;
+        }
+        p.setPen(kHeaderRule);
+        p.drawLine(QLineF(x0, kHalfHeader, x1, kHalfHeader));
+        p.drawLine(QLineF(x1 - 0.5, 0, x1 - 0.5, ChartGeometry::headerHeight));
+    }
+    p.setPen(kHeaderRule);
+    p.drawLine(QLineF(exposed.left(), ChartGeometry::headerHeight - 0.5, exposed.right() + 1,
+                      ChartGeometry::headerHeight - 0.5));
+}
+
+void LotteryChartGrid::paintFixedRows(QPainter& p, const QRect& exposed) const {
+    p.fillRect(exposed, Theme::pageBackground);
+    const ChartGeometry::RowRange rows =
+        ChartGeometry::rowsIn(exposed.top(), exposed.bottom() + 1, rowCount(), kRow);
+    const int w = fixedWidth();
+    QFont issueFont = pxFont(_sizes.issueFontPx);
+    QFont codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    codeFont.setPixelSize(_sizes.codeFontPx);
+    codeFont.setBold(true);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, _sizes.codeLetterSpacing);
+    for (int i = rows.first; i < rows.last; ++i) {
+        const int y = i * kRow;
+        p.fillRect(QRect(0, y, w, kRow), i % 2 ? kStripe : QColor(Qt::white));
+        p.setFont(issueFont);
+        p.setPen(Theme::textPrimary);
+        p.drawText(QRect(0, y, _sizes.issueWidth, kRow), Qt::AlignCenter, _issues.at(i));
+        p.setFont(codeFont);
+        p.setPen(kCode);
+        p.drawText(QRect(_sizes.issueWidth, y, _sizes.codeWidth - 1, kRow), Qt::AlignCenter, _codes.at(i));
+    }
+    p.setPen(kGrid);
+    p.drawLine(w - 1, exposed.top(), w - 1, std::min(exposed.bottom(), bodyHeight()));
+}
+
+void LotteryChartGrid::paintBody(QPainter& p, const QRect& exposed) const {
+    const ChartGeometry::RowRange rows =
+        ChartGeometry::rowsIn(exposed.top(), exposed.bottom() + 1, rowCount(), kRow);
+    for (qsizetype c = 0; c < _painters.size(); ++c) {
+        const double x0 = _columnX.at(c);
+        if (_columnX.at(c + 1) < exposed.left() || x0 > exposed.right() + 1)
+            continue;
+        p.save();
+        p.translate(x0, 0);
+        _painters.at(c).paint(p, rows.first, rows.last);
+        p.restore();
+    }
+}
+
+void LotteryChartGrid::paintStatsLeft(QPainter& p) const {
+    const int w = fixedWidth();
+    p.fillRect(QRect(0, 0, w, kStatsBorder), kStatsBorderColor);
+    p.setFont(pxFont(12, true));
+    p.setPen(kStatTitle);
+    const QStringList& titles = ChartStats::rowTitles();
+    for (int r = 0; r < ChartStats::rowCount; ++r) {
+        const QRect row(0, kStatsBorder + r * kStatRow, w, kStatRow);
+        p.fillRect(row, r % 2 ? QColor(Qt::white) : kCream);
+        p.drawText(row, Qt::AlignCenter, titles.at(r));
+    }
+}
+
+void LotteryChartGrid::paintStats(QPainter& p, const QRect& exposed) const {
+    p.fillRect(QRect(exposed.left(), 0, exposed.width(), kStatsBorder), kStatsBorderColor);
+    for (int r = 0; r < ChartStats::rowCount; ++r)
+        p.fillRect(QRect(exposed.left(), kStatsBorder + r * kStatRow, exposed.width(), kStatRow),
+                   r % 2 ? QColor(Qt::white) : kCream);
+    p.setFont(pxFont(11));
+    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
+        const double x0 = _columnX.at(c);
+        const double x1 = _columnX.at(c + 1);
+        if (x1 < exposed.left() || x0 > exposed.right() + 1)
+            continue;
+        const ChartColumn& col = _config.columns.at(c);
+        for (int r = 0; r < ChartStats::rowCount; ++r) {
+            double x = x0;
+            const double y = kStatsBorder + r * kStatRow;
+            p.setPen(Theme::textPrimary);
+            for (qsizetype j = 0; j < col.subColumns.size(); ++j) {
+                const double w = col.subColumns.at(j).width;
+                p.drawText(QRectF(x, y, w, kStatRow), Qt::AlignCenter,
+                           QString::number(_data.stats.value(int(c), ChartStats::Row(r), int(j))));
+                x += w;
+            }
+        }
+        p.setPen(kGrid);
+        p.drawLine(QLineF(x1 - 0.5, kStatsBorder, x1 - 0.5, statsHeight()));
+    }
+}
+
+QImage LotteryChartGrid::renderFull(const QString& caption) const {
+    const int w = fixedWidth() + chartWidth();
+    const int h = kCaption + ChartGeometry::headerHeight + bodyHeight() + statsHeight();
+    QImage image(std::max(1, w), h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(pxFont(13, true));
+    p.setPen(Theme::textPrimary);
+    p.drawText(QRect(8, 0, w - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    const auto part = [&p](int x, int y, const std::function<void()>& paint) {
+        p.save();
+        p.translate(x, y);
+        paint();
+        p.restore();
+    };
+    int y = kCaption;
+    part(0, y, [&] { paintHeaderLeft(p); });
+    part(fixedWidth(), y, [&] { paintHeader(p, QRect(0, 0, chartWidth(), ChartGeometry::headerHeight)); });
+    y += ChartGeometry::headerHeight;
+    part(0, y, [&] { paintFixedRows(p, QRect(0, 0, fixedWidth(), bodyHeight())); });
+    part(fixedWidth(), y, [&] { paintBody(p, QRect(0, 0, chartWidth(), bodyHeight())); });
+    y += bodyHeight();
+    part(0, y, [&] { paintStatsLeft(p); });
+    part(fixedWidth(), y, [&] { paintStats(p, QRect(0, 0, chartWidth(), statsHeight())); });
+    return image;
+}

@@ -1,0 +1,516 @@
+#include "filters/filter_dialog.h"
+
+#include "components/flow_layout.h"
+#include "components/icon_button.h"
+#include "components/section_frame.h"
+#include "components/snackbar.h"
+#include "components/spinner.h"
+#include "filters/filter_preset_dialog.h"
+#include "filters/filter_result_view.h"
+#include "filters/number_filter.h"
+#include "platform/clipboard.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kInset = 8; // the dialog fills its window less this on each side
+constexpr int kBorder = 1;
+
+QPushButton* actionButton(const QString& text, const QString& name, const char* role, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setProperty("role", QString::fromLatin1(role));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(34);
+    return b;
+}
+
+QPushButton* miniButton(const QString& text, const QString& name, const QString& accessible,
+                        QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(accessible);
+    b->setProperty("role", QStringLiteral("mini"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0))
+        delete item; // widgets stay: they are re-added by the next arrangement
+}
+
+} // namespace
+
+FilterDialog::FilterDialog(int size, Preferences& prefs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), _state(size), _presets(prefs, size),
+      _async(_state.size() == 5), _walker(&NumberFilter::generate) {
+    setObjectName(u"filterDialog"_s);
+    setWindowTitle(FilterCatalog::dialogTitle(size));
+    setModal(true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(uR"(
+FilterDialog { background: %1; border: 1px solid %2; }
+QPushButton[role="mini"] { background: white; color: %3; border: 1px solid %4; border-radius: 4px;
+  padding: 1px 6px; min-width: 16px; }
+QPushButton[role="mini"]:hover { background: %5; }
+QPushButton[role="secondary"]:disabled, QPushButton[role="primary"]:disabled { color: %6; }
+QCheckBox { spacing: 4px; }
+)"_s.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::accent.name(), Theme::red100.name(),
+         Theme::selectedBackground.name(), Theme::muted.name()));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    root->setSpacing(0);
+    root->addWidget(buildTitleBar());
+
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(u"filterBody"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(_scroll);
+    body->setObjectName(u"filterBodyContent"_s);
+    body->setStyleSheet(u"QWidget#filterBodyContent { background: %1; }"_s.arg(Theme::pageBackground.name()));
+    auto* bodyLay = new QVBoxLayout(body);
+    bodyLay->setContentsMargins(12, 12, 12, 12);
+    bodyLay->setSpacing(12);
+    _columns = new QHBoxLayout;
+    _columns->setSpacing(12);
+    _left = new QVBoxLayout;
+    _right = new QVBoxLayout;
+    _beside = new QVBoxLayout;
+    for (QVBoxLayout* col : {_left, _right, _beside}) {
+        col->setSpacing(12);
+        _columns->addLayout(col);
+    }
+    _below = new QVBoxLayout;
+    bodyLay->addLayout(_columns);
+    bodyLay->addLayout(_below);
+    bodyLay->addStretch();
+
+    for (const FilterSectionInfo& info : FilterCatalog::sections(size)) {
+        _sections << buildSection(info, body);
+        _sectionColumns << info.wideColumn;
+    }
+    _resultBox = buildResultBox(body);
+    _scroll->setWidget(body);
+    root->addWidget(_scroll, 1);
+    root->addWidget(buildActionRow());
+
+    connect(&_watcher, &QFutureWatcher<FilterResult>::finished, this, &FilterDialog::onWalkFinished);
+
+    if (QWidget* owner = parent ? parent->window() : nullptr) {
+        owner->installEventFilter(this);
+        fitToParent();
+    } else {
+        resize(1000, 760);
+    }
+    syncOptions();
+    refreshResult();
+    relayout(true);
+}
+
+FilterDialog::~FilterDialog() = default;
+
+QWidget* FilterDialog::buildTitleBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(u"filterTitleBar"_s);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(
+        u"QWidget#filterTitleBar { background: %1; } QLabel { color: white; background: transparent; }"
+        " QToolButton#presetsButton { color: white; border: 1px solid rgba(255,255,255,140);"
+        " border-radius: 6px; padding: 3px 10px; }"
+        " QToolButton#presetsButton:hover { background: rgba(255,255,255,40); }"_s.arg(Theme::accent.name()));
+    auto* lay = new QHBoxLayout(bar);
+    lay->setContentsMargins(14, 8, 8, 8);
+    lay->setSpacing(10);
+    auto* icon = new QLabel(bar);
+    icon->setPixmap(Icon::pixmap(u"filter_alt"_s, Qt::white, 22, devicePixelRatioF()));
+    auto* title = new QLabel(FilterCatalog::dialogTitle(size()), bar);
+    title->setObjectName(u"filterTitle"_s);
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 3);
+    f.setBold(true);
+    title->setFont(f);
+    auto* presets = new QToolButton(bar);
+    presets->setObjectName(u"presetsButton"_s);
+    presets->setText(u"方案"_s);
+    presets->setAccessibleName(u"方案"_s);
+    presets->setToolTip(u"保存或载入缩水条件"_s);
+    presets->setIcon(Icon::make(u"bookmarks"_s, Qt::white, 18));
+    presets->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    presets->setCursor(Qt::PointingHandCursor);
+    connect(presets, &QToolButton::clicked, this, &FilterDialog::_openPresets);
+    auto* close = new IconButton(u"close"_s, u"关闭"_s, Qt::white, 22, bar);
+    close->setObjectName(u"filterClose"_s);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    lay->addWidget(icon);
+    lay->addWidget(title);
+    lay->addStretch();
+    lay->addWidget(presets);
+    lay->addWidget(close);
+    return bar;
+}
+
+SectionFrame* FilterDialog::buildSection(const FilterSectionInfo& info, QWidget* parent) {
+    auto* frame = new SectionFrame(info.title, parent);
+    frame->setProperty("sectionTitle", info.title);
+    auto* strip = qobject_cast<QHBoxLayout*>(frame->titleStrip()->layout());
+    if (!info.codeFields.isEmpty()) {
+        frame->contentLayout()->addWidget(buildCodeFields(info, frame));
+        return frame;
+    }
+    // A section of one set carries 全 / 清 in its title strip; the 定位排除 rows carry their own.
+    for (const FilterOptionRow& row : info.rows)
+        frame->contentLayout()->addWidget(
+            buildOptionRow(row, info.title, frame, info.rows.size() == 1 ? strip : nullptr));
+    frame->contentLayout()->setSpacing(6);
+    return frame;
+}
+
+QWidget* FilterDialog::buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle,
+                                      QWidget* parent, QHBoxLayout* buttonsAt) {
+    auto* w = new QWidget(parent);
+    auto* rowLay = new QHBoxLayout(w);
+    rowLay->setContentsMargins(0, 0, 0, 0);
+    rowLay->setSpacing(8);
+    const QString key = filterOptionSetKey(row.set);
+    if (!row.label.isEmpty()) {
+        auto* label = new QLabel(row.label, w);
+        label->setMinimumWidth(label->sizeHint().width());
+        rowLay->addWidget(label, 0, Qt::AlignTop);
+    }
+    auto* boxes = new QWidget(w);
+    auto* flow = new FlowLayout(boxes, 8, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QStringList labels = FilterCatalog::optionLabels(size(), row.set);
+    QList<QCheckBox*> made;
+    int widest = 0;
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* box = new QCheckBox(labels.at(i), boxes);
+        box->setObjectName(u"option:"_s + key + u":"_s + labels.at(i));
+        box->setCursor(Qt::PointingHandCursor);
+        const FilterOptionSet set = row.set;
+        connect(box, &QCheckBox::toggled, this,
+                [this, set, i](bool on) { _state.criteria().setChecked(set, i, on); });
+        _boxes << OptionBox{row.set, i, box};
+        made << box;
+        widest = qMax(widest, box->sizeHint().width());
+        flow->addWidget(box);
+    }
+    for (QCheckBox* box : made) // one width per set: the options line up in columns
+        box->setFixedWidth(widest);
+    rowLay->addWidget(boxes, 1);
+
+    const QString name = row.label.isEmpty() ? sectionTitle : row.label.chopped(1);
+    auto* all = miniButton(u"全"_s, u"checkAll:"_s + key, name + u" 全选"_s, w);
+    auto* none = miniButton(u"清"_s, u"clearAll:"_s + key, name + u" 清空"_s, w);
+    const FilterOptionSet set = row.set;
+    connect(all, &QPushButton::clicked, this, [this, set] {
+        _state.criteria().checkAll(set);
+        syncOptions();
+    });
+    connect(none, &QPushButton::clicked, this, [this, set] {
+        _state.criteria().clearAll(set);
+        syncOptions();
+    });
+    if (buttonsAt) {
+        buttonsAt->addWidget(all);
+        buttonsAt->addWidget(none);
+    } else {
+        rowLay->addWidget(all, 0, Qt::AlignTop);
+        rowLay->addWidget(none, 0, Qt::AlignTop);
+    }
+    return w;
+}
+
+QWidget* FilterDialog::buildCodeFields(const FilterSectionInfo& info, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const int labelWidth = size() == 3 ? 75 : 70;
+    int r = 0;
+    for (const FilterCodeFieldInfo& field : info.codeFields) {
+        auto* label = new QLabel(field.label, w);
+        label->setMinimumWidth(qMax(labelWidth, label->sizeHint().width()));
+        auto* edit = new QLineEdit(w);
+        const QString name = field.label.chopped(1);
+        edit->setObjectName(u"code:"_s + name);
+        edit->setAccessibleName(name);
+        edit->setPlaceholderText(field.hint);
+        edit->setToolTip(field.hint);
+        edit->setClearButtonEnabled(true);
+        label->setBuddy(edit);
+        const FilterCodeField f = field.field;
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, f](const QString& t) { _state.criteria().setCodeText(f, t); });
+        _codeEdits << std::pair{field.field, edit};
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1);
+        ++r;
+    }
+    return w;
+}
+
+QWidget* FilterDialog::buildResultBox(QWidget* parent) {
+    auto* frame = new SectionFrame(u"号码生成区"_s, parent);
+    frame->setProperty("sectionTitle", u"号码生成区"_s);
+    _count = new QLabel(frame);
+    _count->setObjectName(u"resultCount"_s);
+    // The box is 180 px wide beside the sections: a smaller count keeps "100000 注 (直选)" whole.
+    _count->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; background: transparent;"_s.arg(
+        Theme::error.name()));
+    auto* strip = qobject_cast<QHBoxLayout*>(frame->titleStrip()->layout());
+    strip->setContentsMargins(8, 8, 8, 8);
+    strip->setSpacing(4);
+    strip->addWidget(_count);
+
+    _resultStack = new QStackedWidget(frame);
+    _hint = new QLabel(frame);
+    _hint->setObjectName(u"resultHint"_s);
+    _hint->setAlignment(Qt::AlignCenter);
+    _hint->setWordWrap(true);
+    _hint->setStyleSheet(u"color: %1;"_s.arg(Theme::muted.name()));
+    _view = new FilterResultView(frame);
+    auto* waiting = new QWidget(frame);
+    waiting->setObjectName(u"resultWaiting"_s);
+    auto* wl = new QVBoxLayout(waiting);
+    wl->addStretch();
+    _spinner = new Spinner(32, Theme::accent, waiting);
+    _status = new QLabel(waiting);
+    _status->setObjectName(u"resultStatus"_s);
+    _status->setAlignment(Qt::AlignCenter);
+    _status->setStyleSheet(u"color: %1;"_s.arg(Theme::textSecondary.name()));
+    wl->addWidget(_spinner, 0, Qt::AlignHCenter);
+    wl->addWidget(_status);
+    wl->addStretch();
+    _resultStack->addWidget(_hint);
+    _resultStack->addWidget(_view);
+    _resultStack->addWidget(waiting);
+    frame->contentLayout()->setContentsMargins(4, 4, 4, 4);
+    frame->contentLayout()->addWidget(_resultStack, 1);
+    return frame;
+}
+
+QWidget* FilterDialog::buildActionRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName(u"filterActions"_s);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(u"QWidget#filterActions { background: white; border-top: 1px solid %1; }"_s.arg(
+        Theme::border.name()));
+    auto* lay = new QHBoxLayout(row);
+    lay->setContentsMargins(12, 10, 12, 10);
+    lay->setSpacing(8);
+    _generateBtn = actionButton(u"生成号码"_s, u"generateButton"_s, "primary", row);
+    _inverseBtn = actionButton(u"反集"_s, u"inverseButton"_s, "secondary", row);
+    _resetBtn = actionButton(u"重置"_s, u"resetButton"_s, "secondary", row);
+    _groupBtn = actionButton(u"转成组选"_s, u"groupButton"_s, "secondary", row);
+    _copyBtn = actionButton(u"复制号码"_s, u"copyButton"_s, "primary", row);
+    _copyBtn->setIcon(Icon::make(u"content_copy"_s, Qt::white, 16));
+    connect(_generateBtn, &QPushButton::clicked, this, &FilterDialog::_generate);
+    connect(_inverseBtn, &QPushButton::clicked, this, &FilterDialog::_generateInverse);
+    connect(_resetBtn, &QPushButton::clicked, this, &FilterDialog::_resetAll);
+    connect(_groupBtn, &QPushButton::clicked, this, &FilterDialog::_convertToHunxuan);
+    connect(_copyBtn, &QPushButton::clicked, this, &FilterDialog::_copyResult);
+    lay->addStretch();
+    for (QPushButton* b : {_generateBtn, _inverseBtn, _resetBtn, _groupBtn, _copyBtn})
+        lay->addWidget(b);
+    lay->addStretch();
+    return row;
+}
+
+void FilterDialog::fitToParent() {
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        setGeometry(owner->geometry().adjusted(kInset, kInset, -kInset, -kInset));
+}
+
+bool FilterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (parentWidget() && watched == parentWidget()->window() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        fitToParent();
+    return QDialog::eventFilter(watched, event);
+}
+
+void FilterDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    relayout();
+}
+
+void FilterDialog::relayout(bool force) {
+    const FilterLayout layout = FilterCatalog::layoutFor(size(), width() - 2 * kBorder);
+    if (!force && layout == _layout)
+        return;
+    _layout = layout;
+    for (QLayout* l : std::initializer_list<QLayout*>{_left, _right, _beside, _below})
+        clearLayout(l);
+    for (int i = 0; i < _sections.size(); ++i)
+        (layout.twoColumns && _sectionColumns.at(i) == 1 ? _right : _left)->addWidget(_sections.at(i));
+    _left->addStretch();
+    if (layout.twoColumns)
+        _right->addStretch();
+    _columns->setStretch(0, 1);
+    _columns->setStretch(1, layout.twoColumns ? 1 : 0);
+    _columns->setStretch(2, 0);
+    if (layout.resultBeside) {
+        _resultBox->setFixedSize(layout.resultWidth, layout.resultHeight);
+        _beside->addWidget(_resultBox);
+        _beside->addStretch();
+    } else {
+        _resultBox->setMinimumWidth(0);
+        _resultBox->setMaximumWidth(QWIDGETSIZE_MAX);
+        _resultBox->setFixedHeight(layout.resultHeight);
+        _below->addWidget(_resultBox);
+    }
+}
+
+void FilterDialog::syncOptions() {
+    const FilterCriteria& c = _state.criteria();
+    for (const OptionBox& o : std::as_const(_boxes)) {
+        const QSignalBlocker block(o.box);
+        o.box->setChecked(c.isChecked(o.set, o.option));
+    }
+    for (const auto& [field, edit] : std::as_const(_codeEdits)) {
+        if (edit->text() != c.codeText(field)) {
+            const QSignalBlocker block(edit);
+            edit->setText(c.codeText(field));
+        }
+    }
+}
+
+void FilterDialog::refreshResult() {
+    const bool generating = _state.isGenerating();
+    _count->setText(_state.countText());
+    if (generating) {
+        _status->setText(_state.statusText());
+        _resultStack->setCurrentIndex(2);
+    } else if (_state.results().isEmpty()) {
+        _hint->setText(_state.resultText());
+        _resultStack->setCurrentIndex(0);
+    } else {
+        _view->setResult(_state.results());
+        _resultStack->setCurrentIndex(1);
+    }
+    _generateBtn->setEnabled(!generating);
+    _inverseBtn->setEnabled(!generating);
+    _groupBtn->setEnabled(!generating);
+    _copyBtn->setEnabled(_state.canCopy());
+    Q_EMIT resultChanged();
+}
+
+void FilterDialog::run(FilterAction action) {
+    const FilterRequest request = _state.request(action);
+    if (!request.accepted) {
+        qDebug() << "[Filter] action refused while a walk runs";
+        return;
+    }
+    if (request.walk && _async) {
+        refreshResult();
+        const FilterWalk walk = *request.walk;
+        QTimer::singleShot(kWalkDelayMs, this, [this, walk] { startWalk(walk); });
+        return;
+    }
+    if (request.walk)
+        _state.publishGeneration(request.walk->token, _walker(request.walk->criteria));
+    refreshResult();
+}
+
+void FilterDialog::startWalk(const FilterWalk& walk) {
+    if (!_state.isCurrentWalk(walk.token))
+        return; // 重置 came in between
+    if (_watcher.isRunning()) {
+        _queued = walk; // a dropped walk is still finishing; one walk at a time
+        return;
+    }
+    _runningToken = walk.token;
+    auto promise = std::make_shared<QPromise<FilterResult>>();
+    _watcher.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, walker = _walker, criteria = walk.criteria] {
+        promise->start();
+        promise->addResult(walker(criteria));
+        promise->finish();
+    });
+}
+
+void FilterDialog::onWalkFinished() {
+    const QFuture<FilterResult> future = _watcher.future();
+    if (future.resultCount() > 0 && _state.publishGeneration(_runningToken, future.result()))
+        refreshResult();
+    else
+        qDebug() << "[Filter] dropped the list of a walk overtaken by a reset";
+    if (_queued)
+        startWalk(*std::exchange(_queued, std::nullopt));
+}
+
+void FilterDialog::_generate() {
+    run(FilterAction::Generate);
+}
+void FilterDialog::_generateInverse() {
+    run(FilterAction::Inverse);
+}
+void FilterDialog::_convertToHunxuan() {
+    run(FilterAction::Group);
+}
+
+void FilterDialog::_resetAll() {
+    _state.resetAll();
+    syncOptions();
+    refreshResult();
+}
+
+void FilterDialog::_copyResult() {
+    const std::optional<FilterCopy> copy = _state.copyResult();
+    if (!copy)
+        return;
+    Clipboard::setText(copy->text);
+    Snackbar::show(this, copy->notice);
+}
+
+void FilterDialog::_openPresets() {
+    auto* d = new FilterPresetDialog(_presets, _state.criteria(), this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    connect(d, &FilterPresetDialog::loadRequested, this, [this, d](const QString& name) {
+        const std::optional<FilterPresetLoad> loaded = _presets.load(name);
+        if (!loaded)
+            return;
+        _state.criteria() = loaded->criteria;
+        syncOptions();
+        d->accept();
+        const QString notice = FilterPresets::loadNotice(name, loaded->dropped);
+        Snackbar::show(this, notice, loaded->dropped.isEmpty() ? 2000 : 5000);
+    });
+    d->open();
+}
+
+ErxingSuoshuiDialog::ErxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(2, prefs, parent) {}
+SanxingSuoshuiDialog::SanxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(3, prefs, parent) {}
+SixingSuoshuiDialog::SixingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(4, prefs, parent) {}
+WuxingSuoshuiDialog::WuxingSuoshuiDialog(Preferences& prefs, QWidget* parent)
+    : FilterDialog(5, prefs, parent) {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The two- to five-star number filter dialogs on their tool menu items.
+void registerFilterFeatures();

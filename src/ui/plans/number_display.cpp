@@ -1,0 +1,201 @@
+#include "plans/number_display.h"
+
+#include "components/flow_layout.h"
+#include "components/snackbar.h"
+#include "platform/clipboard.h"
+#include "plans/plan_provider.h"
+#include "plans/plan_template.h"
+#include "plans/plan_text_panel_model.h"
+#include "theme/icon.h"
+#include "theme/theme.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString colorCss(bool loss) { return QStringLiteral("color: %1; font-weight: bold;").arg((loss ? Theme::successDark : Theme::accent).name()); }
+
+} // namespace
+
+NumberDisplay::NumberDisplay(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
+                             QWidget* parent)
+    : QWidget(parent), _plans(plans), _templates(templates), _onEditTemplate(std::move(onEditTemplate)) {
+    setObjectName(QStringLiteral("planPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#planPanel { background: white; }"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Tab row: the one tab, then the template in use and the time of this text.
+    auto* tabs = new QWidget(this);
+    tabs->setObjectName(QStringLiteral("planTextTabs"));
+    tabs->setAttribute(Qt::WA_StyledBackground);
+    tabs->setStyleSheet(QStringLiteral("QWidget#planTextTabs { background: white; border-bottom: 1px solid %1; }")
+                            .arg(Theme::border.name()));
+    auto* tl = new QHBoxLayout(tabs);
+    tl->setContentsMargins(12, 0, 12, 0);
+    tl->setSpacing(12);
+    auto* tab = new QLabel(QStringLiteral("文本计划"), tabs);
+    tab->setObjectName(QStringLiteral("planTextTab"));
+    tab->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; padding: 10px 4px 8px 4px;"
+                                      " border-bottom: 2px solid %1;")
+                           .arg(Theme::accent.name()));
+    _templateLabel = new QLabel(tabs);
+    _templateLabel->setObjectName(QStringLiteral("planTextTemplate"));
+    _updatedLabel = new QLabel(tabs);
+    _updatedLabel->setObjectName(QStringLiteral("planTextUpdated"));
+    for (QLabel* l : {_templateLabel, _updatedLabel})
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    tl->addWidget(tab, 0, Qt::AlignBottom);
+    tl->addStretch(1);
+    tl->addWidget(_templateLabel);
+    tl->addWidget(_updatedLabel);
+    root->addWidget(tabs);
+
+    // Text area: the hint while the view has no plans, else the text, selectable and scrollable.
+    _body = new QStackedWidget(this);
+    _hint = new QLabel(PlanTextPanelModel::emptyHint(), _body);
+    _hint->setObjectName(QStringLiteral("planTextHint"));
+    _hint->setAlignment(Qt::AlignCenter);
+    _hint->setWordWrap(true);
+    _hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    _textView = new QTextEdit(_body);
+    _textView->setObjectName(QStringLiteral("planText"));
+    _textView->setAccessibleName(QStringLiteral("文本计划"));
+    _textView->setReadOnly(true);
+    _textView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _textView->setLineWrapMode(QTextEdit::WidgetWidth);
+    _textView->setFrameShape(QFrame::NoFrame);
+    _textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    _textView->document()->setDocumentMargin(12);
+    _body->addWidget(_hint);
+    _body->addWidget(_textView);
+    root->addWidget(_body, 1);
+
+    // Profit bar, right-aligned, over the finished plans of the view.
+    _profitBar = new QWidget(this);
+    _profitBar->setObjectName(QStringLiteral("planProfitBar"));
+    _profitBar->setAttribute(Qt::WA_StyledBackground);
+    _profitBar->setStyleSheet(QStringLiteral("QWidget#planProfitBar { background: %1; border-top: 1px solid %2; }")
+                                  .arg(Theme::pageBackground.name(), Theme::border.name()));
+    auto* pl = new QHBoxLayout(_profitBar);
+    pl->setContentsMargins(12, 6, 12, 6);
+    pl->setSpacing(2);
+    _profitTotal = new QLabel(_profitBar);
+    _profitTotal->setObjectName(QStringLiteral("planProfitTotal"));
+    _profitRate = new QLabel(_profitBar);
+    _profitRate->setObjectName(QStringLiteral("planProfitRate"));
+    auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, _profitBar);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textPrimary.name()));
+        return l;
+    };
+    pl->addStretch(1);
+    pl->addWidget(caption(QStringLiteral("实际盈利: ")));
+    pl->addWidget(_profitTotal);
+    pl->addSpacing(16);
+    pl->addWidget(caption(QStringLiteral("实际收益率: ")));
+    pl->addWidget(_profitRate);
+    root->addWidget(_profitBar);
+
+    // Actions; they wrap on narrow windows instead of being cut off.
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("planTextActions"));
+    actions->setAttribute(Qt::WA_StyledBackground);
+    actions->setStyleSheet(QStringLiteral("QWidget#planTextActions { background: white; border-top: 1px solid %1; }")
+                               .arg(Theme::border.name()));
+    auto* al = new FlowLayout(actions, 8, 6);
+    al->setContentsMargins(12, 8, 12, 8);
+    QToolButton* edit = action(QStringLiteral("planEditTemplate"), QStringLiteral("edit_note"), QStringLiteral("修改模板"), true);
+    QToolButton* reset = action(QStringLiteral("planReset"), QStringLiteral("restart_alt"), QStringLiteral("重置计划"), true);
+    QToolButton* copy = action(QStringLiteral("planCopy"), QStringLiteral("content_copy"), QStringLiteral("复制计划"), true);
+    QToolButton* refresh = action(QStringLiteral("planRefresh"), QStringLiteral("refresh"), QStringLiteral("刷新计划"), true);
+    QToolButton* broadcast = action(QStringLiteral("planBroadcast"), QStringLiteral("campaign"), QStringLiteral("计划群发"), false);
+    for (QToolButton* b : {edit, reset, copy, refresh, broadcast}) {
+        b->setParent(actions);
+        al->addWidget(b);
+    }
+    root->addWidget(actions);
+
+    connect(edit, &QToolButton::clicked, this, [this] {
+        if (_onEditTemplate)
+            _onEditTemplate();
+    });
+    connect(reset, &QToolButton::clicked, _plans, &PlanProvider::clearAll);
+    connect(copy, &QToolButton::clicked, this, &NumberDisplay::copyText);
+    connect(refresh, &QToolButton::clicked, _plans, &PlanProvider::notifyListeners);
+
+    connect(_plans, &PlanProvider::changed, this, &NumberDisplay::rebuild);
+    connect(_templates, &TemplateProvider::changed, this, &NumberDisplay::rebuild);
+    rebuild();
+}
+
+QToolButton* NumberDisplay::action(const QString& objectName, const QString& icon, const QString& label, bool enabled) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    b->setText(label);
+    b->setAccessibleName(label);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QColor ink = enabled ? Theme::textPrimary : Theme::muted;
+    b->setIcon(Icon::make(icon, ink, 18));
+    b->setIconSize(QSize(18, 18));
+    b->setEnabled(enabled);
+    b->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: white; border: 1px solid %2; border-radius: 6px;"
+                                    " padding: 5px 10px; }"
+                                    " QToolButton:hover { background: %3; }"
+                                    " QToolButton:disabled { color: %4; border-color: %5; }")
+                         .arg(QColor(Qt::black).name(), Theme::textSecondary.name(), Theme::pageBackground.name(),
+                              Theme::muted.name(), Theme::border.name()));
+    return b;
+}
+
+void NumberDisplay::rebuild() {
+    _templateLabel->setText(PlanTextPanelModel::templateText(_templates->currentTemplate()->name));
+    _updatedLabel->setText(PlanTextPanelModel::updatedText(QTime::currentTime()));
+
+    const QString text = _plans->getAllPlansText();
+    if (text.isEmpty()) {
+        _body->setCurrentWidget(_hint);
+    } else {
+        _body->setCurrentWidget(_textView);
+        if (text != _text) {
+            // A new draw rewrites the text: keep the reader where they were.
+            const int scrolled = _textView->verticalScrollBar()->value();
+            _textView->setPlainText(text);
+            QTextCursor all(_textView->document());
+            all.select(QTextCursor::Document);
+            QTextBlockFormat spacing;
+            spacing.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+            all.mergeBlockFormat(spacing);
+            _textView->verticalScrollBar()->setValue(scrolled);
+        }
+    }
+    _text = text;
+
+    const auto profit = PlanTextPanelModel::realisedProfit(_plans->currentPlans());
+    _profitBar->setVisible(profit.has_value());
+    if (profit) {
+        _profitTotal->setText(profit->totalText());
+        _profitTotal->setStyleSheet(colorCss(profit->totalIsLoss()));
+        _profitRate->setText(profit->rateText());
+        _profitRate->setStyleSheet(colorCss(profit->rateIsLoss()));
+    }
+}
+
+void NumberDisplay::copyText() {
+    if (_text.isEmpty())
+        return;
+    Clipboard::setText(_text);
+    Snackbar::show(this, QStringLiteral("已复制到剪贴板"));
+}

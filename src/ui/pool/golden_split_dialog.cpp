@@ -1,0 +1,370 @@
+#include "pool/golden_split_dialog.h"
+
+#include "components/chip.h"
+#include "components/flow_layout.h"
+#include "components/snackbar.h"
+#include "platform/clipboard.h"
+#include "plans/paste_helper.h"
+#include "pool/pool_widgets.h"
+#include "theme/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget* panel(const QString& objectName, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(objectName);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; border: 1px solid %2; border-radius: 8px; }")
+                         .arg(objectName, Theme::border.name()));
+    return w;
+}
+
+} // namespace
+
+GoldenSplitDialog::GoldenSplitDialog(QWidget* parent) : QDialog(parent), _root(new QVBoxLayout(this)) {
+    setObjectName(u"goldenSplitDialog"_s);
+    setWindowTitle(u"大底黄金分割"_s);
+    setModal(true);
+    setStyleSheet(QStringLiteral("QDialog#goldenSplitDialog { background: %1; }").arg(Theme::pageBackground.name()));
+    _root->setContentsMargins(0, 0, 0, 0);
+    _root->setSpacing(0);
+    _root->addWidget(PoolUi::titleBar(this, u"call_split"_s, u"大底黄金分割"_s, u"使用说明"_s, [this] { _showHelp(); }));
+    _left = buildLeft();
+    _right = buildRight();
+    refreshCount();
+    refreshCheck();
+    refreshGroups();
+    if (parent)
+        parent->window()->installEventFilter(this);
+    fitToWindow();
+}
+
+QWidget* GoldenSplitDialog::buildLeft() {
+    QWidget* w = panel(u"splitLeft"_s, this);
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(12, 10, 12, 12);
+    lay->setSpacing(8);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(PoolUi::label(u"大底号码设置区"_s, Theme::textPrimary, 15, true, w));
+    head->addStretch(1);
+    _count = PoolUi::label(QString(), Theme::accent, 14, true, w);
+    _count->setObjectName(u"poolCount"_s);
+    head->addWidget(_count);
+    lay->addLayout(head);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    auto* clear = PoolUi::button(u"清空"_s, u"poolClear"_s, u"secondary"_s, w);
+    auto* copy = PoolUi::button(u"复制"_s, u"poolCopy"_s, u"secondary"_s, w);
+    auto* paste = PoolUi::button(u"粘贴"_s, u"poolPaste"_s, u"secondary"_s, w);
+    connect(clear, &QPushButton::clicked, this, [this] { _clearInput(); });
+    connect(copy, &QPushButton::clicked, this, [this] { _copyInput(); });
+    connect(paste, &QPushButton::clicked, this, [this] { _pasteInput(); });
+    for (QPushButton* b : {clear, copy, paste})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    actions->addWidget(PoolUi::label(u"验证中奖："_s, Theme::textPrimary, 13, false, w));
+    _check = new QLineEdit(w);
+    _check->setObjectName(u"checkNumber"_s);
+    _check->setAccessibleName(u"验证中奖："_s);
+    _check->setFixedWidth(80);
+    _check->setFont(PoolUi::monospace());
+    connect(_check, &QLineEdit::textChanged, this, [this](const QString& t) { _model.setCheckText(t); });
+    connect(_check, &QLineEdit::returnPressed, this, [this] { _verify(); });
+    auto* verify = PoolUi::button(u"验证"_s, u"checkRun"_s, u"primary"_s, w);
+    connect(verify, &QPushButton::clicked, this, [this] { _verify(); });
+    actions->addWidget(_check);
+    actions->addWidget(verify);
+    lay->addLayout(actions);
+
+    _checkStrip = new QLabel(w);
+    _checkStrip->setObjectName(u"checkMessage"_s);
+    _checkStrip->setWordWrap(true);
+    _checkStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lay->addWidget(_checkStrip);
+
+    _pool = PoolUi::poolField(u"poolText"_s, GoldenSplit::poolHint(), w);
+    _pool->setPlainText(_model.poolText());
+    _poolSync = new PoolTextSync(_pool, [this](const QString& t) {
+        _model.setPoolText(t);
+        refreshCount();
+    }, this);
+    lay->addWidget(_pool, 1);
+
+    auto* split = new QWidget(w);
+    split->setObjectName(u"splitTypes"_s);
+    split->setAttribute(Qt::WA_StyledBackground);
+    split->setStyleSheet(QStringLiteral("QWidget#splitTypes { background: %1; border-radius: 6px; }")
+                             .arg(Theme::selectedBackground.name()));
+    auto* splitLay = new QVBoxLayout(split);
+    splitLay->setContentsMargins(10, 8, 10, 8);
+    splitLay->setSpacing(6);
+    splitLay->addWidget(PoolUi::label(u"请选择分割类型"_s, Theme::textPrimary, 13, true, split));
+    auto* chooseRow = new QHBoxLayout;
+    auto* chipsHost = new QWidget(split);
+    auto* chips = new FlowLayout(chipsHost, 6, 6);
+    chips->setContentsMargins(0, 0, 0, 0);
+    _types = new ChipGroup(this);
+    const QStringList labels = GoldenSplit::splitTypeLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* chip = new Chip(labels.at(i), chipsHost);
+        chip->setObjectName(u"splitType:"_s + labels.at(i));
+        chip->setAccessibleName(labels.at(i));
+        chips->addWidget(chip);
+        _types->addChip(chip, GoldenSplit::kMinGroups + i);
+    }
+    _types->setCheckedId(_model.splitN());
+    connect(_types, &ChipGroup::idSelected, this, [this](int n) {
+        _model.setSplitN(n);
+        refreshCheck();
+        refreshGroups();
+    });
+    auto* run = PoolUi::button(u"立刻\n分割"_s, u"splitRun"_s, u"primary"_s, split);
+    run->setMinimumSize(64, 56);
+    connect(run, &QPushButton::clicked, this, [this] { _split(); });
+    chooseRow->addWidget(chipsHost, 1);
+    chooseRow->addWidget(run, 0, Qt::AlignVCenter);
+    splitLay->addLayout(chooseRow);
+    auto* note = PoolUi::label(GoldenSplit::splitNote(), Theme::muted, 12, false, split);
+    note->setWordWrap(true);
+    splitLay->addWidget(note);
+    lay->addWidget(split);
+    return w;
+}
+
+QWidget* GoldenSplitDialog::buildRight() {
+    QWidget* w = panel(u"splitRight"_s, this);
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(12, 10, 12, 12);
+    lay->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->addWidget(PoolUi::label(u"分割结果处理区"_s, Theme::textPrimary, 15, true, w));
+    head->addStretch(1);
+    _copyAllButton = PoolUi::button(u"复制全部"_s, u"groupsCopyAll"_s, u"primary"_s, w);
+    connect(_copyAllButton, &QPushButton::clicked, this, [this] { _copyAll(); });
+    head->addWidget(_copyAllButton);
+    lay->addLayout(head);
+
+    auto* scroll = new QScrollArea(w);
+    scroll->setObjectName(u"groupsScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    _groupsHost = new QWidget(scroll);
+    _groupsHost->setObjectName(u"groupsHost"_s);
+    _groupsHost->setStyleSheet(u"QWidget#groupsHost { background: white; }"_s);
+    _groupsLayout = new QVBoxLayout(_groupsHost);
+    _groupsLayout->setContentsMargins(0, 0, 0, 0);
+    _groupsLayout->setSpacing(0);
+    scroll->setWidget(_groupsHost);
+    lay->addWidget(scroll, 1);
+    return w;
+}
+
+bool GoldenSplitDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+        fitToWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void GoldenSplitDialog::fitToWindow() {
+    const QSize window = parentWidget() ? parentWidget()->window()->size() : QSize(1280, 800);
+    resize(qMax(320, window.width() - 2 * kInset), qMax(400, window.height() - 2 * kInset));
+    if (parentWidget() && isVisible())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    const bool wide = window.width() >= kWideFrom;
+    if (!_placed || wide != _wide)
+        placePanels(wide);
+}
+
+void GoldenSplitDialog::placePanels(bool wide) {
+    _wide = wide;
+    _placed = true;
+    QWidget* old = _body;
+    // The panels outlive the container they sit in.
+    _left->setParent(this);
+    _right->setParent(this);
+    _left->setMinimumSize(0, 0);
+    _left->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    _right->setMinimumSize(0, 0);
+    _right->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (wide) {
+        auto* body = new QWidget(this);
+        auto* lay = new QHBoxLayout(body);
+        lay->setContentsMargins(12, 12, 12, 12);
+        lay->setSpacing(12);
+        _left->setFixedWidth(460);
+        lay->addWidget(_left);
+        lay->addWidget(_right, 1);
+        _body = body;
+    } else {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(u"splitColumn"_s);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* column = new QWidget(scroll);
+        auto* lay = new QVBoxLayout(column);
+        lay->setContentsMargins(8, 8, 8, 8);
+        lay->setSpacing(8);
+        _left->setFixedHeight(400);
+        _right->setFixedHeight(500);
+        lay->addWidget(_left);
+        lay->addWidget(_right);
+        scroll->setWidget(column);
+        _body = scroll;
+    }
+    _root->addWidget(_body, 1);
+    _left->show();
+    _right->show();
+    delete old;
+}
+
+void GoldenSplitDialog::refreshCount() {
+    _count->setText(_model.countText());
+}
+
+void GoldenSplitDialog::refreshCheck() {
+    const QString message = _model.checkMessage();
+    _checkStrip->setVisible(!message.isEmpty());
+    _checkStrip->setText(message);
+    const bool failed = _model.checkFailed();
+    _checkStrip->setProperty("failed", failed);
+    _checkStrip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; padding: 6px 8px; }")
+                                   .arg(failed ? Theme::red50.name() : QStringLiteral("#E8F5E9"),
+                                        failed ? Theme::red900.name() : QStringLiteral("#1B5E20")));
+}
+
+void GoldenSplitDialog::refreshGroups() {
+    while (QLayoutItem* item = _groupsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<QStringList>& groups = _model.groups();
+    _copyAllButton->setVisible(!groups.isEmpty());
+    if (groups.isEmpty()) {
+        auto* hint = PoolUi::label(GoldenSplit::emptyGroupsHint(), Theme::muted, 14, false, _groupsHost);
+        hint->setObjectName(u"groupsHint"_s);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        _groupsLayout->addStretch(1);
+        _groupsLayout->addWidget(hint);
+        _groupsLayout->addStretch(1);
+        return;
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        auto* card = new QWidget(_groupsHost);
+        card->setObjectName(u"group:"_s + QString::number(i + 1));
+        card->setAttribute(Qt::WA_StyledBackground);
+        card->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-bottom: 1px solid %3; }")
+                                .arg(card->objectName(), i % 2 ? u"#FAFAFA"_s : u"white"_s, Theme::divider.name()));
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(10, 8, 6, 8);
+        auto* title = PoolUi::label(_model.groupTitle(i), Theme::textPrimary, 14, false, card);
+        title->setObjectName(u"groupTitle"_s);
+        auto* copy = PoolUi::button(u"复制号码"_s, u"groupCopy"_s, u"secondary"_s, card);
+        auto* view = PoolUi::button(u"查看完整"_s, u"groupView"_s, u"secondary"_s, card);
+        connect(copy, &QPushButton::clicked, this, [this, i] { _copyGroup(i); });
+        connect(view, &QPushButton::clicked, this, [this, i] { _viewGroup(i); });
+        row->addWidget(title, 1);
+        row->addWidget(copy);
+        row->addWidget(view);
+        _groupsLayout->addWidget(card);
+    }
+    _groupsLayout->addStretch(1);
+}
+
+void GoldenSplitDialog::notice(const QString& text) {
+    Snackbar::show(this, text);
+}
+
+void GoldenSplitDialog::_pasteInput() {
+    // Bound to this dialog: a paste that returns after it closed is dropped.
+    PasteHelper::tryPaste(this, u"粘贴大底号码"_s, [this](const std::optional<QString>& text) {
+        if (!text || !isVisible())
+            return;
+        _model.pasteInput(*text);
+        _poolSync->setTextSilently(*text);
+        refreshCount();
+        refreshCheck();
+        refreshGroups();
+    });
+}
+
+void GoldenSplitDialog::_clearInput() {
+    _model.clearInput();
+    _poolSync->setTextSilently(QString());
+    refreshCount();
+    refreshCheck();
+    refreshGroups();
+}
+
+void GoldenSplitDialog::_copyInput() {
+    _poolSync->flush();
+    const GoldenSplitCopy c = _model.copyInput();
+    Clipboard::setText(c.text);
+    notice(c.notice);
+}
+
+void GoldenSplitDialog::_split() {
+    _poolSync->flush();
+    if (const auto refused = _model.split()) {
+        notice(*refused);
+        return;
+    }
+    refreshCheck();
+    refreshGroups();
+}
+
+void GoldenSplitDialog::_verify() {
+    _model.setCheckText(_check->text());
+    _model.verify();
+    refreshCheck();
+}
+
+void GoldenSplitDialog::_copyGroup(int index) {
+    const GoldenSplitCopy c = _model.copyGroup(index);
+    Clipboard::setText(c.text);
+    notice(c.notice);
+}
+
+void GoldenSplitDialog::_viewGroup(int index) {
+    auto* view = new PoolTextDialog(_model.groupViewTitle(index), _model.groupText(index), true, this);
+    view->setObjectName(u"groupViewDialog"_s);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->resize(qMin(600, width() - 16), qMin(400, height() - 16));
+    // The copy of the group as it was opened, even if a new split happens behind the view.
+    const GoldenSplitCopy copy = _model.copyViewedGroup(index);
+    view->addButton(u"复制本组"_s, u"groupViewCopy"_s, [view, copy] {
+        Clipboard::setText(copy.text);
+        Snackbar::show(view, copy.notice);
+    });
+    view->addButton(u"关闭"_s, u"groupViewClose"_s, [view] { view->accept(); });
+    view->open();
+}
+
+void GoldenSplitDialog::_copyAll() {
+    if (const auto c = _model.copyAll()) {
+        Clipboard::setText(c->text);
+        notice(c->notice);
+    }
+}
+
+void GoldenSplitDialog::_showHelp() {
+    auto* help = new PoolTextDialog(GoldenSplit::helpTitle(), GoldenSplit::helpText(), false, this);
+    help->setObjectName(u"goldenSplitHelp"_s);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->resize(qMin(520, width() - 16), qMin(480, height() - 16));
+    help->addButton(u"知道了"_s, u"helpOk"_s, [help] { help->accept(); });
+    help->open();
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "pool/golden_split.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class ChipGroup;
+class PoolTextSync;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// 大底黄金分割: the pool with its split types on the left, the groups on the right. Side by side
+// on windows wider than 900, one scrolling column below that.
+class GoldenSplitDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kWideFrom = 901;
+    static constexpr int kInset = 16;
+
+    explicit GoldenSplitDialog(QWidget* parent);
+
+    const GoldenSplit& model() const { return _model; }
+    bool isWide() const { return _wide; }
+
+    void _pasteInput();
+    void _clearInput();
+    void _copyInput();
+    void _split();
+    void _verify();
+    void _copyGroup(int index);
+    void _viewGroup(int index);
+    void _copyAll();
+    void _showHelp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildLeft();
+    QWidget* buildRight();
+    void fitToWindow();
+    void placePanels(bool wide);
+    void refreshCount();
+    void refreshCheck();
+    void refreshGroups();
+    void notice(const QString& text);
+
+    GoldenSplit _model;
+    bool _wide = true;
+    bool _placed = false;
+    QWidget* _left;
+    QWidget* _right;
+    QPointer<QWidget> _body;
+    QVBoxLayout* _root;
+    QLabel* _count = nullptr;
+    QLineEdit* _check = nullptr;
+    QLabel* _checkStrip = nullptr;
+    QPlainTextEdit* _pool = nullptr;
+    PoolTextSync* _poolSync = nullptr;
+    ChipGroup* _types = nullptr;
+    QPushButton* _copyAllButton = nullptr;
+    QWidget* _groupsHost = nullptr;
+    QVBoxLayout* _groupsLayout = nullptr;
+};

@@ -1,0 +1,126 @@
+#include "app/app_context.h"
+#include "app/features.h"
+#include "backend_process.h"
+#include "home/home_page.h"
+#include "lottery/issue_calculator.h"
+#include "lottery/lottery_provider.h"
+#include "memory_secret_store.h"
+#include "plans/number_display.h"
+#include "plans/plan_provider.h"
+#include "test_stores.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Draw {
+    QString issue;
+    QString code;
+};
+
+// Draws one issue of each lottery now and returns what was drawn.
+QHash<QString, Draw> drawNow(BackendProcess& b, const QStringList& codes) {
+    QHash<QString, Draw> out;
+    for (const QString& c : codes) {
+        const auto r = b.call("POST", u"/__test/draw"_qs, {{u"code"_qs, c}});
+        const QJsonObject d = r.body.toObject().value(u"data"_qs).toArray().first().toObject();
+        out.insert(c, Draw{d.value(u"issue"_qs).toString(), d.value(u"code"_qs).toString()});
+    }
+    return out;
+}
+
+PlanRecord runningPlan(const QString& lottery, const QString& startIssue) {
+    PlanRecord p;
+    p.id = PlanRecord::newId(QDateTime::currentMSecsSinceEpoch());
+    p.lotteryType = lottery;
+    p.playType = u"定位胆"_qs;
+    p.startIssue = startIssue;
+    p.endIssue = IssueCalculator::addPeriod(startIssue, 2, 1440);
+    p.totalPeriods = 3;
+    p.selectedNumbers = {{0, {0, 1, 2, 3, 4}}};
+    p.unitCost = 2;
+    p.odds = 1980;
+    p.totalBets = 5;
+    p.multipliers = {1, 2, 4};
+    return p;
+}
+
+} // namespace
+
+class TestPlanStoreLive : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BackendProcess> _backend;
+
+private Q_SLOTS:
+    void initTestCase() {
+        Theme::apply(*qApp);
+        registerFeatures();
+        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
+        QVERIFY(_backend->start());
+    }
+    void cleanupTestCase() { _backend.reset(); }
+
+    void eachPlanFollowsItsOwnLottery() {
+        TestStores dir;
+        auto secrets = std::make_unique<MemorySecretStore>();
+        secrets->values.insert(u"auth_token"_qs, _backend->login(u"planner1"_qs, u"secret123"_qs));
+        auto prefs = dir.makePreferences();
+        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"planner1\"}"_qs);
+        AppSettings s = AppSettings::fromBuild();
+        s.apiBaseUrl = _backend->baseUrl();
+        s.siteUrl = _backend->baseUrl();
+        AppContext ctx(s, AppContext::Stores{std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
+        bool ready = false;
+        ctx.start([&] { ready = true; });
+        QTRY_VERIFY(ready);
+        QWidget window;
+        auto* home = new HomePage(&ctx, &window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(home);
+        window.resize(1280, 860);
+        window.show();
+        QTRY_VERIFY(ctx.api()->catalogue().isLoaded());
+        QTRY_VERIFY(ctx.lottery()->currentIssue() != u"----"_qs);
+        PlanProvider* plans = ctx.plans();
+        home->_onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
+        QTRY_VERIFY(plans->loadedKeys().contains(u"腾讯分分彩|定位胆"_qs));
+
+        // Both lotteries run on the same issue numbers: the next issue is the same for both.
+        const QString next = IssueCalculator::addPeriod(ctx.lottery()->currentIssue(), 1, 1440);
+        const PlanRecord tx = runningPlan(u"腾讯分分彩"_qs, next);
+        plans->submitPlan(tx);
+        QTRY_VERIFY(plans->plans().size() == 1 && plans->plans().first().id != tx.id); // stored by the server
+
+        // The header moves to the other lottery; draws of both arrive in one poll.
+        home->_changeLotteryType(u"QQ分分彩"_qs);
+        const auto drawn = drawNow(*_backend, {u"QQFFC"_qs, u"TXFFC"_qs});
+        QCOMPARE(drawn[u"QQFFC"_qs].issue, next);
+        QCOMPARE(drawn[u"TXFFC"_qs].issue, next);
+        ctx.lottery()->fetchLatestData();
+        auto txPlan = [&] {
+            for (const PlanRecord& p : plans->plans())
+                if (p.lotteryType == u"腾讯分分彩"_qs)
+                    return p;
+            return PlanRecord{};
+        };
+        QTRY_COMPARE(txPlan().periodResults.size(), 1);
+        QCOMPARE(txPlan().periodResults.first().issue, next);
+        QCOMPARE(txPlan().periodResults.first().code, drawn[u"TXFFC"_qs].code);
+        const bool hit = drawn[u"TXFFC"_qs].code.left(1).toInt() < 5;
+        QCOMPARE(txPlan().status, hit ? u"win"_qs : u"inProgress"_qs);
+
+        // Back on the plan's lottery, the panel shows the verified text.
+        home->_changeLotteryType(u"腾讯分分彩"_qs);
+        auto* text = home->findChild<NumberDisplay*>()->findChild<QTextEdit*>(u"planText"_qs);
+        QTRY_VERIFY(text->toPlainText().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
+    }
+};
+
+QTEST_MAIN(TestPlanStoreLive)
+#include "tst_plan_store_live.moc"
