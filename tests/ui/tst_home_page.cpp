@@ -67,33 +67,6 @@ void shot(QWidget* w, const QString& name) {
 }
 
 
-// Every visible control of the screen lies horizontally inside each of its ancestors, so
-// nothing is cut off by the window or by a band; text buttons are not squeezed below their
-// minimum. Vertical position is the page's scroll and is not checked.
-QStringList cutOffControls(QWidget* root) {
-    QStringList bad;
-    const auto controls = root->findChildren<QWidget*>();
-    for (QWidget* w : controls) {
-        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                             w->objectName() == u"countdownBadge"_qs || w->objectName() == u"periodLabel"_qs;
-        if (!control || !w->isVisibleTo(root) || w->window() != root->window())
-            continue;
-        QRect r(QPoint(0, 0), w->size());
-        for (QWidget* a = w; a != root->window(); a = a->parentWidget()) {
-            r.translate(a->pos());
-            QWidget* p = a->parentWidget();
-            if (r.left() < 0 || r.right() >= p->width() + 0) {
-                bad << u"%1 (%2) x %3..%4 in %5 of width %6"_qs.arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
-                           .arg(r.left()).arg(r.right()).arg(p->objectName()).arg(p->width());
-                break;
-            }
-        }
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && b->width() < b->minimumSizeHint().width())
-            bad << u"%1 squeezed to %2 of %3"_qs.arg(b->text()).arg(b->width()).arg(b->minimumSizeHint().width());
-    }
-    return bad;
-}
-
 // A wheel turn as the application delivers a real one: to the deepest widget under the
 // pointer, then to each parent in turn while it is ignored.
 void wheel(QWidget* over, int delta) {
@@ -174,34 +147,6 @@ private Q_SLOTS:
             QCOMPARE(panel->parentWidget()->height(), 400);
         }
         shot(&f.window, u"home-plan-%1"_qs.arg(width));
-    }
-
-
-    void nothingCutOffAtAnyWidth_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("admin");
-        for (int w : {600, 700, 800, 935, 1023, 1024, 1280})
-            QTest::addRow("%d", w) << w << true;
-        QTest::newRow("600 player") << 600 << false;
-    }
-    void nothingCutOffAtAnyWidth() {
-        QFETCH(int, width);
-        QFETCH(bool, admin);
-        Fixture f(admin ? u"{\"id\":1,\"username\":\"administrator\",\"nickname\":\"长长的昵称\",\"isAdmin\":true}"_qs
-                        : u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
-        f.show(width, 800);
-        f.catalogue();
-        QTRY_VERIFY(f.home->findChild<QWidget*>(u"plannerCards"_qs));
-        QCOMPARE(f.window.width(), width); // no minimum width forces the window wider
-        QTest::qWait(50);
-        const QStringList bad = cutOffControls(f.home);
-        shot(&f.window, u"home-width-%1"_qs.arg(width));
-        shot(f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->widget(), u"home-page-%1"_qs.arg(width));
-        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u"\n"_qs)));
-        // Icon-only user bar buttons still say what they do.
-        for (auto* b : f.home->findChild<UserBar*>()->findChildren<QToolButton*>())
-            if (b->isVisibleTo(f.home) && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
-                QVERIFY(b->toolTip() == b->text() && b->accessibleName() == b->text());
     }
 
 

@@ -147,8 +147,9 @@ void UserBar::fit() {
     const int room = qMax(0, width() - fixed - buttonsWidth(_compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon));
     const int userW = room >= userFull + nickFull ? userFull : qMin(userFull, qMax(room / 2, room - nickFull));
     const int nickW = qMax(0, room - userW);
-    _userLabel->setText(fm.elidedText(_userText, Qt::ElideRight, userW));
-    _nickLabel->setText(fm.elidedText(_nickText, Qt::ElideRight, nickW));
+    // Eliding at the exact width can still cut the last glyph: a text that fits is set whole.
+    _userLabel->setText(userW >= userFull ? _userText : fm.elidedText(_userText, Qt::ElideRight, userW));
+    _nickLabel->setText(nickW >= nickFull ? _nickText : fm.elidedText(_nickText, Qt::ElideRight, nickW));
     _userLabel->setToolTip(_userText);
     _nickLabel->setToolTip(_nickText);
 }
