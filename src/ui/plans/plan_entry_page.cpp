@@ -29,6 +29,10 @@
 
 namespace {
 
+constexpr int kFieldHeight = 32;
+constexpr int kDigitSize = 28;
+constexpr int kDigitSpacing = 5;
+
 QFrame* card(const QString& name, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
@@ -56,20 +60,18 @@ QPushButton* digitButton(int digit, QWidget* parent) {
     auto* b = new QPushButton(QString::number(digit), parent);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(30, 30);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 15px; }"
+    b->setFixedSize(kDigitSize, kDigitSize);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px; }"
                                     "QPushButton:checked { background: %3; color: white; font-weight: bold; }")
                          .arg(Theme::divider.name(), Theme::textPrimary.name(), Theme::accent.name()));
     return b;
 }
 
-constexpr int kFieldHeight = 32;
-
 // The ten digits of a position: one line when there is room, wrapping when there is not.
 class DigitRow : public QWidget {
 public:
     using QWidget::QWidget;
-    QSize sizeHint() const override { return {10 * 30 + 9 * 6, 30}; }
+    QSize sizeHint() const override { return {10 * kDigitSize + 9 * kDigitSpacing, kDigitSize}; }
 };
 
 QString rowStyleColor(double v) { return v >= 0 ? Theme::accent.name() : Theme::successDark.name(); }
@@ -117,9 +119,8 @@ QWidget* PlanEntryPage::buildDigitGrid() {
     for (int pos = 0; pos < 5; ++pos) {
         auto* name = new QLabel(PlayTypes::positionLongName(pos), host);
         name->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::accent.name()));
-        grid->addWidget(name, pos, 0);
         auto* digits = new DigitRow(host);
-        auto* row = new FlowLayout(digits, 6, 6);
+        auto* row = new FlowLayout(digits, kDigitSpacing, kDigitSpacing);
         row->setContentsMargins(0, 0, 0, 0);
         QList<QPushButton*> buttons;
         for (int d = 0; d <= 9; ++d) {
@@ -134,8 +135,9 @@ QWidget* PlanEntryPage::buildDigitGrid() {
             });
         }
         _digitButtons << buttons;
-        grid->addWidget(digits, pos, 1);
-        auto* quick = new QHBoxLayout;
+        auto* quickBox = new QWidget(host);
+        auto* quick = new QHBoxLayout(quickBox);
+        quick->setContentsMargins(0, 0, 0, 0);
         quick->setSpacing(4);
         const QList<std::pair<QString, PlanEntryModel::QuickAction>> actions{
             {QStringLiteral("全"), PlanEntryModel::All},
@@ -143,7 +145,7 @@ QWidget* PlanEntryPage::buildDigitGrid() {
             {QStringLiteral("清"), PlanEntryModel::Clear}};
         static const char* const names[] = {"all", "invert", "clear"};
         for (int i = 0; i < actions.size(); ++i) {
-            auto* b = new QPushButton(actions[i].first, host);
+            auto* b = new QPushButton(actions[i].first, quickBox);
             b->setObjectName(QStringLiteral("quick:%1:%2").arg(pos).arg(QLatin1String(names[i])));
             b->setCursor(Qt::PointingHandCursor);
             b->setFixedSize(30, 26);
@@ -157,10 +159,35 @@ QWidget* PlanEntryPage::buildDigitGrid() {
             });
             quick->addWidget(b);
         }
-        grid->addLayout(quick, pos, 2, Qt::AlignTop);
+        _digitRows << PositionRow{name, digits, quickBox};
     }
-    grid->setColumnStretch(3, 1);
+    _digitGrid = grid;
+    arrangeDigitGrid(true);
     return host;
+}
+
+void PlanEntryPage::arrangeDigitGrid(bool oneLine) {
+    if (!_digitGrid || (_digitGridOneLine && *_digitGridOneLine == oneLine))
+        return;
+    _digitGridOneLine = oneLine;
+    for (const PositionRow& r : std::as_const(_digitRows)) {
+        _digitGrid->removeWidget(r.name);
+        _digitGrid->removeWidget(r.digits);
+        _digitGrid->removeWidget(r.quick);
+    }
+    // Beside the panel the content is narrow: the quick actions go under their digits instead
+    // of wrapping the digits onto two lines.
+    for (int pos = 0; pos < _digitRows.size(); ++pos) {
+        const PositionRow& r = _digitRows[pos];
+        const int row = oneLine ? pos : pos * 2;
+        _digitGrid->addWidget(r.name, row, 0, oneLine ? Qt::Alignment() : Qt::AlignVCenter);
+        _digitGrid->addWidget(r.digits, row, 1);
+        if (oneLine)
+            _digitGrid->addWidget(r.quick, row, 2, Qt::AlignVCenter);
+        else
+            _digitGrid->addWidget(r.quick, row + 1, 1, Qt::AlignLeft);
+    }
+    _digitGrid->setColumnStretch(3, 1);
 }
 
 QWidget* PlanEntryPage::buildComboSelector() {
@@ -482,6 +509,13 @@ void PlanEntryPage::fitTableHeight() {
 
 void PlanEntryPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    if (!_digitRows.isEmpty()) {
+        const PositionRow& r = _digitRows.first();
+        const int spacing = _digitGrid->horizontalSpacing();
+        const int needed = r.name->sizeHint().width() + r.digits->sizeHint().width() + r.quick->sizeHint().width() +
+                           2 * spacing;
+        arrangeDigitGrid(_digitGrid->parentWidget()->width() >= needed);
+    }
     fitTableHeight();
 }
 

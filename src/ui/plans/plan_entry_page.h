@@ -11,6 +11,7 @@ class PlanProvider;
 class TemplateProvider;
 class QAbstractButton;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -54,6 +55,7 @@ protected:
 
 private:
     void fitTableHeight();
+    void arrangeDigitGrid(bool oneLine);
     QWidget* buildDigitGrid();
     QWidget* buildComboSelector();
     QWidget* buildActionRow();
@@ -67,6 +69,14 @@ private:
     PlanEntryModel _model;
     PlanPageDeps _deps;
     QList<QList<QPushButton*>> _digitButtons;
+    struct PositionRow {
+        QWidget* name;
+        QWidget* digits;
+        QWidget* quick;
+    };
+    QList<PositionRow> _digitRows;
+    QGridLayout* _digitGrid = nullptr;
+    std::optional<bool> _digitGridOneLine;
     QList<QAbstractButton*> _comboChips;
     QPlainTextEdit* _numbers = nullptr;
     FlowLayout* _summary = nullptr;
