@@ -1,5 +1,6 @@
 #include "net/socketio/socketio_client.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
@@ -19,6 +20,7 @@ struct Peer {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             while (QWebSocket* s = server.nextPendingConnection()) {
+                s->setParent(&server); // the server hands them out unowned
                 sockets << s;
                 QObject::connect(s, &QWebSocket::textMessageReceived, s, [this, s](const QString& t) {
                     received << t;
@@ -44,6 +46,9 @@ SocketIoClient::AuthSource noAuth() {
 class TestSocketIoHandshake : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Sockets the client dropped are deleted later: let that happen inside each test.
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     void silentServerIsRetriedAfterTheTimeout_data() {
         QTest::addColumn<bool>("engineOpens");
         QTest::newRow("silent after accepting") << false;

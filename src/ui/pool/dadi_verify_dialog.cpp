@@ -9,6 +9,7 @@
 #include "theme/icon.h"
 #include "theme/theme.h"
 
+#include <functional>
 #include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -323,7 +324,7 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
     dateLay->setSpacing(6);
     QWidget* dates = row(_dateRow, 6);
     const auto dateBox = [this](QWidget* host, const QString& name, const QString& label, const QDate& value,
-                                void (DadiVerifyModel::*set)(const QDate&)) {
+                                const std::function<void(const QDate&)>& set) {
         hbox(host)->addWidget(PoolUi::label(label, Theme::textPrimary, 14, false, host));
         auto* icon = new QLabel(host);
         icon->setPixmap(Icon::pixmap(u"calendar_today"_s, Theme::textSecondary, 16, devicePixelRatioF()));
@@ -333,14 +334,15 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
         edit->setDisplayFormat(u"yyyy-MM-dd"_s);
         edit->setCalendarPopup(true);
         edit->setDateRange(DadiVerifyModel::earliestDate(), _model->today());
-        connect(edit, &QDateEdit::dateChanged, this, [this, set](const QDate& d) { (_model->*set)(d); });
+        connect(edit, &QDateEdit::dateChanged, this, [set](const QDate& d) { set(d); });
         hbox(host)->addWidget(icon);
         hbox(host)->addWidget(edit);
         return edit;
     };
-    _start = dateBox(dates, u"startDate"_s, u"开始："_s, _model->startDate(), &DadiVerifyModel::setStartDate);
+    _start = dateBox(dates, u"startDate"_s, u"开始："_s, _model->startDate(),
+                     [this](const QDate& d) { _model->setStartDate(d); });
     hbox(dates)->addSpacing(4);
-    _end = dateBox(dates, u"endDate"_s, u"结束："_s, _model->endDate(), &DadiVerifyModel::setEndDate);
+    _end = dateBox(dates, u"endDate"_s, u"结束："_s, _model->endDate(), [this](const QDate& d) { _model->setEndDate(d); });
     QWidget* quick = _narrow ? row(_dateRow, 6) : dates;
     if (!_narrow)
         hbox(dates)->addSpacing(8);
