@@ -1,12 +1,11 @@
 #pragma once
 #include "app/app_context.h"
 #include "backend_process.h"
-#include "home/home_page.h"
+#include "main_screen.h"
 #include "memory_secret_store.h"
 #include "test_stores.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 // The client against the reference backend, with or without a stored session, and its main
@@ -48,12 +47,7 @@ struct LiveSession {
 
     // False when the window never got on screen.
     bool show(int width, int height) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
+        home = showMainScreen(ctx.get(), window, width, height);
         return QTest::qWaitForWindowExposed(&window);
     }
 
