@@ -63,7 +63,8 @@ private Q_SLOTS:
         QVERIFY(body.value(u"user"_qs).toObject().value(u"isAdmin"_qs).toBool());
 
         LiveSession session(*_backend);
-        session.keep(token, QString::fromUtf8(QJsonDocument(body.value(u"user"_qs).toObject()).toJson(QJsonDocument::Compact)));
+        const QJsonDocument user(body.value(u"user"_qs).toObject());
+        session.keep(token, QString::fromUtf8(user.toJson(QJsonDocument::Compact)));
         QVERIFY(session.start());
         AppContext& ctx = *session.ctx;
         QVERIFY(session.show(1280, 800));

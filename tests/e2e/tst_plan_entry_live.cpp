@@ -30,8 +30,8 @@ private Q_SLOTS:
 
     void submittedPlanIsVerifiedOnTheNextDraw() {
         LiveSession session(*_backend);
-        const QString token = session.logIn(u"planlive"_qs, u"secret123"_qs,
-                                            u"{\"id\":1,\"username\":\"planlive\",\"nickname\":\"planlive\"}"_qs);
+        const QString token = session.logIn(
+            u"planlive"_qs, u"secret123"_qs, u"{\"id\":1,\"username\":\"planlive\",\"nickname\":\"planlive\"}"_qs);
         QVERIFY(!token.isEmpty());
         QVERIFY(session.start());
         AppContext& ctx = *session.ctx;

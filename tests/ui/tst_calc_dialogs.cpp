@@ -32,7 +32,8 @@ const QColor kGreen{0x2E, 0x7D, 0x32};
 
 // A logged-in main screen built by the production registration.
 struct Fixture : MainScreenFixture {
-    explicit Fixture(int width = 1280, int height = 860) : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
+    explicit Fixture(int width = 1280, int height = 860)
+        : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
