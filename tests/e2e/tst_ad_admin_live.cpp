@@ -7,8 +7,7 @@
 #include "backend_process.h"
 #include "components/toggle_switch.h"
 #include "home/home_page.h"
-#include "memory_secret_store.h"
-#include "test_stores.h"
+#include "live_session.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -64,33 +62,19 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
         QVERIFY(body.value(u"user"_qs).toObject().value(u"isAdmin"_qs).toBool());
 
-        TestStores dir;
-        AppSettings settings = AppSettings::fromBuild();
-        settings.apiBaseUrl = _backend->baseUrl();
-        settings.siteUrl = _backend->baseUrl();
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, token);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs,
-                         QString::fromUtf8(QJsonDocument(body.value(u"user"_qs).toObject()).toJson(QJsonDocument::Compact)));
-        AppContext ctx(settings, AppContext::Stores{std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx.start([&] { ready = true; });
-        QTRY_VERIFY(ready);
-        QWidget window;
-        auto* home = new HomePage(&ctx, &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(1280, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LiveSession session(*_backend);
+        const QJsonDocument user(body.value(u"user"_qs).toObject());
+        session.keep(token, QString::fromUtf8(user.toJson(QJsonDocument::Compact)));
+        QVERIFY(session.start());
+        AppContext& ctx = *session.ctx;
+        QVERIFY(session.show(1280, 800));
+        HomePage* home = session.home;
         QTRY_VERIFY(!ctx.ads()->left().isEmpty()); // the seeded feed
 
         auto* button = home->findChild<QToolButton*>(u"adminAds"_qs);
         QVERIFY(button->isVisible());
         button->click();
-        auto* d = window.findChild<AdminAdsDialog*>();
+        auto* d = session.window.findChild<AdminAdsDialog*>();
         QVERIFY(d);
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(!d->error());

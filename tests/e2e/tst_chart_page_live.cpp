@@ -4,16 +4,14 @@
 #include "charts/chart_page.h"
 #include "charts/lottery_chart_grid.h"
 #include "home/home_page.h"
+#include "live_session.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 class TestChartPageLive : public QObject {
     Q_OBJECT
@@ -30,24 +28,11 @@ private Q_SLOTS:
     void cleanupTestCase() { _backend.reset(); }
 
     void fiveStarChartPagesThroughAThousandDraws() {
-        TestStores dir;
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = _backend->baseUrl();
-        s.siteUrl = _backend->baseUrl();
-        AppContext ctx(s, AppContext::Stores{dir.makePreferences(), std::make_unique<MemorySecretStore>(),
-                                             std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx.start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }, 10000));
-
-        QWidget window;
-        auto* home = new HomePage(&ctx, &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(1280, 900);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LiveSession session(*_backend);
+        QVERIFY(session.start());
+        AppContext& ctx = *session.ctx;
+        QVERIFY(session.show(1280, 900));
+        HomePage* home = session.home;
         QTRY_VERIFY_WITH_TIMEOUT(ctx.lottery()->initialized(), 10000);
 
         home->_onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);

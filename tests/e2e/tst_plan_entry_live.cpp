@@ -2,19 +2,17 @@
 #include "app/features.h"
 #include "backend_process.h"
 #include "home/home_page.h"
+#include "live_session.h"
 #include "lottery/api_service.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
 #include "plans/plan_entry_page.h"
 #include "plans/plan_provider.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
 #include <QTest>
-#include <QVBoxLayout>
 
 // A plan entered on the page reaches the backend and is verified by the client on the next draw.
 class TestPlanEntryLive : public QObject {
@@ -31,28 +29,14 @@ private Q_SLOTS:
     void cleanupTestCase() { _backend.reset(); }
 
     void submittedPlanIsVerifiedOnTheNextDraw() {
-        const QString token = _backend->login(u"planlive"_qs, u"secret123"_qs);
+        LiveSession session(*_backend);
+        const QString token = session.logIn(
+            u"planlive"_qs, u"secret123"_qs, u"{\"id\":1,\"username\":\"planlive\",\"nickname\":\"planlive\"}"_qs);
         QVERIFY(!token.isEmpty());
-        TestStores dir;
-        AppSettings settings = AppSettings::fromBuild();
-        settings.apiBaseUrl = _backend->baseUrl();
-        settings.siteUrl = _backend->baseUrl();
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, token);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"planlive\",\"nickname\":\"planlive\"}"_qs);
-        AppContext ctx(settings, {std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx.start([&] { ready = true; });
-        QTRY_VERIFY(ready);
-
-        QWidget window;
-        auto* home = new HomePage(&ctx, &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(1280, 900);
-        window.show();
+        QVERIFY(session.start());
+        AppContext& ctx = *session.ctx;
+        QVERIFY(session.show(1280, 900));
+        HomePage* home = session.home;
         QTRY_VERIFY(ctx.api()->catalogue().isLoaded());
         QTRY_VERIFY(ctx.lottery()->currentIssue() != u"----"_qs);
         const QString latest = ctx.lottery()->currentIssue();

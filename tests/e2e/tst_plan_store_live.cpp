@@ -2,19 +2,17 @@
 #include "app/features.h"
 #include "backend_process.h"
 #include "home/home_page.h"
+#include "live_session.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
 #include "plans/number_display.h"
 #include "plans/plan_provider.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QTest>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -66,25 +64,12 @@ private Q_SLOTS:
     void cleanupTestCase() { _backend.reset(); }
 
     void eachPlanFollowsItsOwnLottery() {
-        TestStores dir;
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, _backend->login(u"planner1"_qs, u"secret123"_qs));
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"planner1\"}"_qs);
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = _backend->baseUrl();
-        s.siteUrl = _backend->baseUrl();
-        AppContext ctx(s, AppContext::Stores{std::move(prefs), std::move(secrets), std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx.start([&] { ready = true; });
-        QTRY_VERIFY(ready);
-        QWidget window;
-        auto* home = new HomePage(&ctx, &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(1280, 860);
-        window.show();
+        LiveSession session(*_backend);
+        session.logIn(u"planner1"_qs, u"secret123"_qs, u"{\"id\":1,\"username\":\"planner1\"}"_qs);
+        QVERIFY(session.start());
+        AppContext& ctx = *session.ctx;
+        QVERIFY(session.show(1280, 860));
+        HomePage* home = session.home;
         QTRY_VERIFY(ctx.api()->catalogue().isLoaded());
         QTRY_VERIFY(ctx.lottery()->currentIssue() != u"----"_qs);
         PlanProvider* plans = ctx.plans();

@@ -2,12 +2,11 @@
 #include "app/features.h"
 #include "backend_process.h"
 #include "home/home_page.h"
+#include "live_session.h"
 #include "lottery/api_service.h"
-#include "memory_secret_store.h"
 #include "plans/paste_helper.h"
 #include "pool/dadi_verify_dialog.h"
 #include "pool/verify_engine.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QVBoxLayout>
 
 // The verification dialog against the reference backend's own history.
 class TestPoolToolsLive : public QObject {
@@ -34,26 +32,16 @@ private Q_SLOTS:
     void cleanupTestCase() { _backend.reset(); }
 
     void verifiesAThousandRealDraws() {
-        TestStores dir;
-        AppSettings settings = AppSettings::fromBuild();
-        settings.apiBaseUrl = _backend->baseUrl();
-        settings.siteUrl = _backend->baseUrl();
-        AppContext ctx(settings, {dir.makePreferences(), std::make_unique<MemorySecretStore>(),
-                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx.start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }, 10000));
-        QWidget window;
-        auto* home = new HomePage(&ctx, &window);
-        (new QVBoxLayout(&window))->addWidget(home);
-        window.resize(1280, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LiveSession session(*_backend);
+        QVERIFY(session.start());
+        AppContext& ctx = *session.ctx;
+        QVERIFY(session.show(1280, 800));
+        HomePage* home = session.home;
         QTRY_VERIFY_WITH_TIMEOUT(ctx.api()->catalogue().isLoaded(), 10000);
 
         home->_onMenuSelected(u"工具"_qs, u"出号验证"_qs);
         DadiVerifyDialog* d = nullptr;
-        QTRY_VERIFY((d = window.findChild<DadiVerifyDialog*>()) && d->isVisible());
+        QTRY_VERIFY((d = session.window.findChild<DadiVerifyDialog*>()) && d->isVisible());
         const QString code = d->model().lotteryCode().value_or(QString());
         QVERIFY(!code.isEmpty());
         d->findChild<QPushButton*>(u"updateHistory"_qs)->click();

@@ -1,12 +1,11 @@
 #pragma once
 #include "app/app_context.h"
-#include "home/home_page.h"
+#include "main_screen.h"
 #include "memory_secret_store.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
 
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 // A logged-in main screen over a scripted backend; for the ui tests, which link the widgets.
@@ -42,12 +41,7 @@ struct MainScreenFixture {
     }
 
     void show(int width, int height) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
+        home = showMainScreen(ctx.get(), window, width, height);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
     }

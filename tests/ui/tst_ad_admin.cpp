@@ -6,9 +6,8 @@
 #include "components/snackbar.h"
 #include "components/toggle_switch.h"
 #include "home/home_page.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -24,7 +23,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,39 +49,17 @@ QByteArray pngBytes() {
     return out;
 }
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    explicit Fixture(const QString& userJson = kAdmin, int width = 1280) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(const QString& userJson = kAdmin, int width = 1280) : MainScreenFixture(userJson) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/admin/ads", ScriptedHttpServer::json(200, kTwoAds));
         server.route("GET /img/ok.png", ScriptedHttpServer::Reply{200, "image/png", pngBytes(), 0, {}});
         server.route("GET /img/missing.png", ScriptedHttpServer::json(404, R"({"ok":false})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
         secrets->values.insert(u"auth_token"_qs, u"admin-token"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, userJson);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        start();
+        show(width, 800);
     }
 
     QToolButton* adminButton() const { return home->findChild<QToolButton*>(u"adminAds"_qs); }

@@ -5,10 +5,9 @@
 #include "calc/zhuihao_calculator_dialog.h"
 #include "components/snackbar.h"
 #include "home/home_page.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -24,7 +23,6 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -33,37 +31,15 @@ namespace {
 const QColor kGreen{0x2E, 0x7D, 0x32};
 
 // A logged-in main screen built by the production registration.
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    explicit Fixture(int width = 1280, int height = 860) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(int width = 1280, int height = 860)
+        : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_s, u"t"_s);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_s, u"{\"id\":1,\"username\":\"amy\"}"_s);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        start();
+        show(width, height);
     }
 
     // Picks the tool item as the side menu does and waits for the real dialog.

@@ -6,9 +6,8 @@
 #include "charts/lottery_chart_grid.h"
 #include "home/home_page.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,41 +42,19 @@ QByteArray history(const QString& prefix, int n) {
     return QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson(QJsonDocument::Compact);
 }
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    explicit Fixture(int draws = 95) {
+struct Fixture : MainScreenFixture {
+    explicit Fixture(int draws = 95)
+        : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(200, history(u"20260521-"_qs, draws)));
         server.route("GET /api/lottery/history/QQFFC", ScriptedHttpServer::json(200, history(u"QQ-"_qs, 40)));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start();
     }
     void show(int width, int height = 800) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainScreenFixture::show(width, height);
         QTRY_VERIFY(ctx->lottery()->initialized());
     }
     // Opens a chart item the way the menu does and waits for its first grid.

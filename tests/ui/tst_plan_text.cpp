@@ -6,14 +6,13 @@
 #include "home/side_menu.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "plans/number_display.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_template.h"
 #include "plans/template_settings_page.h"
 #include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -27,7 +26,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,14 +59,8 @@ PlanRecord plan(const QString& id, const QString& playType, int periods, int bet
     return p;
 }
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    Fixture() {
+struct Fixture : MainScreenFixture {
+    Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest",
                      ScriptedHttpServer::json(200, latest(R"({"issue":"20260521-0957","code":"1,2,3,4,5"})",
@@ -76,27 +68,10 @@ struct Fixture {
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("POST /api/plans", ScriptedHttpServer::json(200, R"({"ok":true})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"amy\"}"_qs);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start();
     }
     void show(int width, int height = 860) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainScreenFixture::show(width, height);
         QTRY_VERIFY(ctx->api()->catalogue().isLoaded());
         QTRY_VERIFY(ctx->lottery()->currentIssue() != u"----"_qs);
     }

@@ -3,7 +3,7 @@
 #include "components/snackbar.h"
 #include "home/home_page.h"
 #include "lottery/api_service.h"
-#include "memory_secret_store.h"
+#include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "plans/paste_helper.h"
 #include "pool/dadi_verify_dialog.h"
@@ -11,7 +11,6 @@
 #include "pool/pool_widgets.h"
 #include "pool/verify_service.h"
 #include "scripted_http_server.h"
-#include "test_stores.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -29,7 +28,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -46,43 +44,20 @@ const QByteArray kHistory = R"({"ok":true,"data":[
  {"issue":"20260521-0002","code":"1,2,3,5,0","open_date":"2026-05-21 00:02:00"},
  {"issue":"20260521-0001","code":"1,2,3,0,5","open_date":"2026-05-21 00:01:00"}]})";
 
-struct Fixture {
-    ScriptedHttpServer server;
-    TestStores dir;
-    std::unique_ptr<AppContext> ctx;
-    QWidget window;
-    HomePage* home = nullptr;
-
-    Fixture() {
+struct Fixture : MainScreenFixture {
+    Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(200, kHistory));
         server.route("GET /api/lottery/history/QQFFC", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        AppSettings s = AppSettings::fromBuild();
-        s.apiBaseUrl = QUrl(server.baseUrl());
-        s.siteUrl = QUrl(server.baseUrl());
-        auto secrets = std::make_unique<MemorySecretStore>();
-        secrets->values.insert(u"auth_token"_qs, u"t"_qs);
-        auto prefs = dir.makePreferences();
-        prefs->setString(u"auth_user_json"_qs, u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
-        ctx = std::make_unique<AppContext>(s, AppContext::Stores{std::move(prefs), std::move(secrets),
-                                                                  std::make_unique<SystemClock>()});
-        bool ready = false;
-        ctx->start([&] { ready = true; });
-        QVERIFY(QTest::qWaitFor([&] { return ready; }));
+        start();
     }
     ~Fixture() { PasteHelper::setClipboardReaderForTests({}); }
 
     void show(int width, int height = 800) {
-        home = new HomePage(ctx.get(), &window);
-        auto* lay = new QVBoxLayout(&window);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(home);
-        window.resize(width, height);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainScreenFixture::show(width, height);
         QTRY_VERIFY(ctx->api()->catalogue().isLoaded());
     }
 
