@@ -9,6 +9,7 @@
 #include "home/side_menu.h"
 #include "lottery/lottery_provider.h"
 #include "main_screen_fixture.h"
+#include "memory_secret_store.h"
 #include "planners/planner_provider.h"
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
@@ -245,6 +246,24 @@ private Q_SLOTS:
         QCOMPARE(status->findChild<QLabel*>(u"statusOnline"_qs)->text(), u"当前在线: -- 人"_qs);
         QCOMPARE(StatusBar::countText(0), u"--"_qs);
         QCOMPARE(StatusBar::countText(12), u"12"_qs);
+    }
+
+    void chosenLotterySurvivesARestart() {
+        Fixture f;
+        f.show(1280);
+        f.catalogue();
+        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_qs);
+        // A fresh program over the same preferences file and the same server.
+        AppSettings s = AppSettings::fromBuild();
+        s.apiBaseUrl = QUrl(f.server.baseUrl());
+        s.siteUrl = QUrl(f.server.baseUrl());
+        AppContext again(s, AppContext::Stores{f.dir.makePreferences(), std::make_unique<MemorySecretStore>(),
+                                                std::make_unique<SystemClock>()});
+        LotteryProvider* lottery = again.lottery();
+        QTRY_VERIFY(again.api()->catalogue().isLoaded());
+        QTRY_VERIFY(lottery->initialized());
+        QCOMPARE(lottery->currentLotteryType(), u"QQ分分彩"_qs);
     }
 
     void firstStartShowsPlannerPage() {
