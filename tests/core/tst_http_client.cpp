@@ -313,9 +313,16 @@ private Q_SLOTS:
     }
 
     void transportMessageDetails() {
+        // The network stack's English stays in the log; the player reads Chinese only.
+        QTest::ignoreMessage(QtDebugMsg, "[Net] unknown: 连接中断 | socket closed");
         QCOMPARE(Envelope::transportMessage({TransportKind::Unknown, u"连接中断"_qs, u"socket closed"_qs, 0}),
-                 u"网络错误[unknown]：连接中断 | socket closed"_qs);
-        QCOMPARE(Envelope::transportMessage({TransportKind::BadResponse, {}, u"x"_qs, 0}), u"网络错误[badResponse]：x"_qs);
+                 u"网络错误[unknown]：连接中断"_qs);
+        QCOMPARE(Envelope::transportMessage({TransportKind::Unknown, {}, u"Host unreachable"_qs, 0}),
+                 u"网络错误[unknown]：未知"_qs);
+        QCOMPARE(Envelope::transportMessage({TransportKind::BadResponse, u"response too large"_qs, {}, 0}),
+                 u"网络错误[badResponse]：服务器响应无效"_qs);
+        QCOMPARE(Envelope::transportMessage({TransportKind::BadResponse, u"HTTP 502"_qs, {}, 502}),
+                 u"网络错误[badResponse]：服务器返回错误 (HTTP 502)"_qs);
         QCOMPARE(Envelope::transportMessage({TransportKind::Certificate, {}, {}, 0}), u"证书错误"_qs);
         QCOMPARE(Envelope::transportMessage({TransportKind::SendTimeout, {}, {}, 0}), u"连接服务器超时，请检查网络"_qs);
     }

@@ -3,6 +3,7 @@
 #include "net/json_read.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace Envelope {
 
@@ -119,12 +120,17 @@ QString transportMessage(const TransportError& e) {
     default:
         break;
     }
-    QStringList parts;
-    if (!e.message.isEmpty())
-        parts << e.message;
-    if (!e.underlying.isEmpty())
-        parts << e.underlying;
-    const QString details = parts.isEmpty() ? QStringLiteral("未知") : parts.join(QStringLiteral(" | "));
+    // The transport's own words (English, from the network stack) go to the log; the player
+    // reads only Chinese.
+    if (!e.underlying.isEmpty() || !e.message.isEmpty())
+        qDebug().noquote() << QStringLiteral("[Net] ") + HttpClient::kindIdentifier(e.kind) + QStringLiteral(": ") +
+                                  QStringList{e.message, e.underlying}.join(QStringLiteral(" | "));
+    const bool latin = std::any_of(e.message.begin(), e.message.end(),
+                                   [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+    QString details = !e.message.isEmpty() && !latin ? e.message : QStringLiteral("未知");
+    if (details == QStringLiteral("未知") && e.kind == TransportKind::BadResponse)
+        details = e.status > 0 ? QStringLiteral("服务器返回错误 (HTTP ") + QString::number(e.status) + QLatin1Char(')')
+                               : QStringLiteral("服务器响应无效");
     return QStringLiteral("网络错误[") + HttpClient::kindIdentifier(e.kind) + QStringLiteral("]：") + details;
 }
 
