@@ -1,5 +1,6 @@
 #include "plans/plan_entry_model.h"
 #include "plans/plan_form.h"
+#include "util/text_numbers.h"
 
 #include <QTest>
 
@@ -98,11 +99,11 @@ void TestPlanEntry::scheduleMoneyColumns() {
     QCOMPARE(m.compute(), std::nullopt);
     QStringList cost, total, reward, profit, rate;
     for (const auto& r : m.form.betRows) {
-        cost << money(r.periodCost);
-        total << money(r.totalCost);
-        reward << money(r.reward);
-        profit << money(r.profit);
-        rate << money(r.profitRate);
+        cost << TextNumbers::money(r.periodCost);
+        total << TextNumbers::money(r.totalCost);
+        reward << TextNumbers::money(r.reward);
+        profit << TextNumbers::money(r.profit);
+        rate << TextNumbers::money(r.profitRate);
     }
     QCOMPARE(cost, (QStringList{u"10.00"_qs, u"20.00"_qs, u"40.00"_qs, u"90.00"_qs}));
     QCOMPARE(total, (QStringList{u"10.00"_qs, u"30.00"_qs, u"70.00"_qs, u"160.00"_qs}));

@@ -1,5 +1,7 @@
 #include "calc/calc_table.h"
 
+#include "util/text_numbers.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -98,10 +100,7 @@ QString periodSummary(int periods, const CalcRow& last) {
            amount(last.rate * 100) + u"%）"_s;
 }
 
-QString amount(double value) {
-    const QString s = QString::number(value, 'f', 2);
-    return s == u"-0.00"_s ? u"0.00"_s : s;
-}
+QString amount(double value) { return TextNumbers::money(value); }
 
 QString multiplier(double value) {
     if (std::isfinite(value) && std::floor(value) == value)

@@ -2,6 +2,7 @@
 
 #include "lottery/issue_calculator.h"
 #include "plans/play_types.h"
+#include "util/text_numbers.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -301,15 +302,15 @@ QList<SummaryPart> PlanEntryModel::summary() const {
     const int b = bets();
     const double uc = form.unitCost();
     QList<SummaryPart> out{{QStringLiteral("我的号码：") + QString::number(b) + QStringLiteral(" 注")},
-                           {QStringLiteral("单期成本：") + money(b * uc) + QStringLiteral(" 元")}};
+                           {QStringLiteral("单期成本：") + TextNumbers::money(b * uc) + QStringLiteral(" 元")}};
     if (_kind == Kind::Dingweidan)
         return out;
     out << SummaryPart{QStringLiteral("已选 ") + QString::number(_selectedCombos.size()) + QStringLiteral(" 个位置组合")};
     out << SummaryPart{QStringLiteral("有效号码 ") + QString::number(_validNumbers.size()) + QStringLiteral(" 个")};
     if (_kind == Kind::Group && _length == 3) {
         const double odds = form.params().odds;
-        out << SummaryPart{QStringLiteral("组六奖金 ") + money(odds / 6 * uc / 2) + QStringLiteral(" / 组三奖金 ") +
-                           money(odds / 3 * uc / 2)};
+        out << SummaryPart{QStringLiteral("组六奖金 ") + TextNumbers::money(odds / 6 * uc / 2) + QStringLiteral(" / 组三奖金 ") +
+                           TextNumbers::money(odds / 3 * uc / 2)};
     }
     if (_removalHint)
         out << SummaryPart{QStringLiteral("提示: ") + *_removalHint, SummaryPart::Hint};

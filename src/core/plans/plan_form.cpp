@@ -86,11 +86,4 @@ QList<_BetRow> _calcBetRows(const Params& p, int bets, double prize) {
     return rows;
 }
 
-QString money(double v) {
-    QString s = QString::number(v, 'f', 2);
-    if (s == QStringLiteral("-0.00"))
-        s = QStringLiteral("0.00");
-    return s;
-}
-
 } // namespace PlanForm

@@ -53,6 +53,5 @@ double ceilTolerant(double x);
 int _calcMultiplier(const Params& p, int bets, double prize, double costBefore, int period);
 QList<_BetRow> _calcBetRows(const Params& p, int bets, double prize);
 
-QString money(double v); // two decimals, never "-0.00"
 
 } // namespace PlanForm

@@ -1,5 +1,7 @@
 #include "plans/plan_provider.h"
 
+#include "util/text_numbers.h"
+
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_catalogue.h"
 #include "lottery/lottery_meta.h"
@@ -14,13 +16,6 @@
 
 namespace {
 
-QString money(double v) {
-    // Two decimals, no "-0.00" for a zero that came out of rounding.
-    QString s = QString::number(v, 'f', 2);
-    if (s == QLatin1String("-0.00"))
-        s = QStringLiteral("0.00");
-    return s;
-}
 
 } // namespace
 
@@ -269,7 +264,7 @@ QString PlanProvider::generatePlanText(const PlanRecord& plan) const {
     }
     QString profit;
     if (t.showProfit && plan.status != QLatin1String("inProgress"))
-        profit = QStringLiteral(" 盈亏:") + money(plan.profit());
+        profit = QStringLiteral(" 盈亏:") + TextNumbers::money(plan.profit());
     return t.signature + QLatin1Char(' ') + _shortIssue(plan.startIssue) + QLatin1Char('-') + _shortIssue(plan.endIssue) +
            QStringLiteral("期 [直选] ") + plan.playType + QLatin1Char(' ') + QString::number(plan.totalPeriods) +
            QStringLiteral("期 ") + QString::number(plan.totalBets) + QStringLiteral("注 ") + status + profit;

@@ -1,25 +1,17 @@
 #include "plans/plan_text_panel_model.h"
 
+#include "util/text_numbers.h"
+
 namespace PlanTextPanelModel {
 
-namespace {
 
-QString twoDecimals(double v) {
-    QString s = QString::number(v, 'f', 2);
-    if (s == QLatin1String("-0.00"))
-        s = QStringLiteral("0.00");
-    return s;
-}
+QString RealisedProfit::totalText() const { return TextNumbers::money(total) + QStringLiteral(" 元"); }
 
-} // namespace
+QString RealisedProfit::rateText() const { return TextNumbers::money(rate) + QLatin1Char('%'); }
 
-QString RealisedProfit::totalText() const { return twoDecimals(total) + QStringLiteral(" 元"); }
+bool RealisedProfit::totalIsLoss() const { return TextNumbers::money(total).startsWith(QLatin1Char('-')); }
 
-QString RealisedProfit::rateText() const { return twoDecimals(rate) + QLatin1Char('%'); }
-
-bool RealisedProfit::totalIsLoss() const { return twoDecimals(total).startsWith(QLatin1Char('-')); }
-
-bool RealisedProfit::rateIsLoss() const { return twoDecimals(rate).startsWith(QLatin1Char('-')); }
+bool RealisedProfit::rateIsLoss() const { return TextNumbers::money(rate).startsWith(QLatin1Char('-')); }
 
 std::optional<RealisedProfit> realisedProfit(const QList<PlanRecord>& viewPlans) {
     if (viewPlans.isEmpty())

@@ -29,4 +29,9 @@ bool readInt(QStringView s, int& out) {
     return true;
 }
 
+QString money(double value) {
+    const QString s = QString::number(value, 'f', 2);
+    return s == QLatin1String("-0.00") ? QStringLiteral("0.00") : s;
+}
+
 } // namespace TextNumbers

@@ -7,11 +7,11 @@
 #include "lottery/lottery_provider.h"
 #include "plans/paste_helper.h"
 #include "plans/plan_provider.h"
-#include "plans/plan_template.h"
 #include "plans/play_types.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "theme/theme.h"
+#include "util/text_numbers.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -471,11 +471,11 @@ void PlanEntryPage::refreshTable() {
         const _BetRow& r = rows[i];
         const QStringList cells{QStringLiteral("第 ") + QString::number(r.period) + QStringLiteral(" 期"),
                                 QString::number(r.multiplier) + QStringLiteral(" 倍"),
-                                PlanForm::money(r.periodCost),
-                                PlanForm::money(r.totalCost),
-                                PlanForm::money(r.reward),
-                                PlanForm::money(r.profit),
-                                PlanForm::money(r.profitRate) + QLatin1Char('%')};
+                                TextNumbers::money(r.periodCost),
+                                TextNumbers::money(r.totalCost),
+                                TextNumbers::money(r.reward),
+                                TextNumbers::money(r.profit),
+                                TextNumbers::money(r.profitRate) + QLatin1Char('%')};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignCenter);
@@ -544,7 +544,6 @@ void PlanEntryPage::submitPlan() {
         notify(outcome.message, true);
         return;
     }
-    _deps.plans->setTemplate(_deps.templates->currentTemplate());
     _deps.plans->submitPlan(*outcome.plan);
     if (_deps.published)
         _deps.published(_deps.plans->getAllPlansText());

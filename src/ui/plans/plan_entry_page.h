@@ -8,7 +8,6 @@ class Clock;
 class LotteryCatalogue;
 class LotteryProvider;
 class PlanProvider;
-class TemplateProvider;
 class QAbstractButton;
 class QComboBox;
 class QGridLayout;
@@ -26,7 +25,6 @@ class FlowLayout;
 struct PlanPageDeps {
     LotteryProvider* lottery = nullptr;
     PlanProvider* plans = nullptr;
-    TemplateProvider* templates = nullptr;
     const LotteryCatalogue* catalogue = nullptr;
     const Clock* clock = nullptr;
     // Called with the text of all plans after a plan was handed to the plan store.

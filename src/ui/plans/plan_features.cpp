@@ -14,7 +14,6 @@ PlanPageDeps depsFor(HomePage* home) {
     PlanPageDeps deps;
     deps.lottery = ctx->lottery();
     deps.plans = ctx->plans();
-    deps.templates = ctx->templates();
     deps.catalogue = &ctx->api()->catalogue();
     deps.clock = &ctx->clock();
     QPointer<HomePage> guard(home);
