@@ -17,7 +17,9 @@ foreach(_size IN LISTS ORVANE_ICON_SIZES)
 endforeach()
 add_custom_command(OUTPUT ${_icon_pngs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_icon_dir}
-  COMMAND orvane_render_icon ${ORVANE_PACKAGING_DIR}/orvane.svg ${_icon_dir} ${ORVANE_ICON_SIZES}
+  # A sanitized build must not make the build itself depend on leak checking working here.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:orvane_render_icon>
+          ${ORVANE_PACKAGING_DIR}/orvane.svg ${_icon_dir} ${ORVANE_ICON_SIZES}
   DEPENDS orvane_render_icon ${ORVANE_PACKAGING_DIR}/orvane.svg
   COMMENT "Rendering the application icon")
 add_custom_target(orvane_icons DEPENDS ${_icon_pngs})

@@ -50,5 +50,11 @@ for name in $(printf '%s\n' "${!target_sources[@]}" | sort); do
     mkdir -p "$corpus"
     [ -d "$here/seeds/$name" ] && cp -n "$here/seeds/$name"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing $name for ${secs}s"
-    "$out/$name" -max_total_time="$secs" -timeout=5 -artifact_prefix="$out/" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
+    # A finding prints the sanitizer's whole report; a clean run only its last lines.
+    if ! "$out/$name" -max_total_time="$secs" -timeout=5 -artifact_prefix="$out/" -rss_limit_mb=2048 \
+        -print_final_stats=0 "$corpus" > "$out/$name.log" 2>&1; then
+        cat "$out/$name.log"
+        exit 1
+    fi
+    tail -3 "$out/$name.log"
 done

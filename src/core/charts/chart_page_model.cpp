@@ -30,8 +30,6 @@ bool ChartPageModel::selectTab(const QString& tab) {
     if (tab == _positionTab || !StarPosTables::find(_star, tab))
         return false;
     _positionTab = tab;
-    if (!ChartViewFactory::offers(_star, _view))
-        _view = kBasicView;
     Q_EMIT changed();
     return true;
 }

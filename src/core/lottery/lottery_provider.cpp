@@ -157,16 +157,24 @@ void LotteryProvider::_signalLotteryDraws() {
         const auto seen = _lastSeenIssue.constFind(it.key());
         const bool first = seen == _lastSeenIssue.constEnd();
         const QString previous = first ? QString() : *seen;
-        // Recorded before signalling, so an overlapping poll cannot signal the same draws again.
-        _lastSeenIssue.insert(it.key(), newest);
-        if (first || newest == previous)
-            continue; // the first sight of a lottery is its starting point
+        if (first) {
+            _lastSeenIssue.insert(it.key(), newest); // the first sight of a lottery is its starting point
+            continue;
+        }
+        if (newest == previous)
+            continue;
         QString name;
-        for (const LotteryMeta& m : _api->catalogue().orderedList())
-            if (m.lotteryCode == it.key())
+        for (const LotteryMeta& m : _api->catalogue().orderedList()) {
+            if (m.lotteryCode == it.key()) {
                 name = m.name;
+                break;
+            }
+        }
+        // Without the catalogue the draws wait: they are signalled once it names the lottery.
         if (name.isEmpty())
             continue;
+        // Recorded before signalling, so an overlapping poll cannot signal the same draws again.
+        _lastSeenIssue.insert(it.key(), newest);
         // Everything newer than the last seen draw: a poll may span several draws.
         QList<QJsonObject> unseen;
         for (const QJsonObject& d : draws) {

@@ -217,12 +217,12 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, allStatuses, finish] {
         timer->stop();
         deadline->stop();
+        reply->deleteLater();
         if (!refused->isEmpty()) {
             qDebug().noquote() << QStringLiteral("[http] ") + *refused;
             finish(TransportError{TransportKind::BadResponse, *refused, {}, 0});
             return;
         }
-        reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
         const QNetworkReply::NetworkError err = reply->error();

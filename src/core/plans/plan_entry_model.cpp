@@ -35,9 +35,12 @@ PlanEntryModel::PlanEntryModel(Kind kind, int length) : _kind(kind), _length(len
         return;
     }
     _combos = _generateCombos(length);
-    // Five stars have one combination only, so it starts selected.
-    if (kind == Kind::Direct && length == 5)
-        _selectedCombos = {0};
+    _selectedCombos = _defaultCombos();
+}
+
+QList<int> PlanEntryModel::_defaultCombos() const {
+    // Five stars have one combination only, so it is always there to start from.
+    return _kind == Kind::Direct && _length == 5 ? QList<int>{0} : QList<int>{};
 }
 
 PlanEntryModel PlanEntryModel::dingweidan() { return PlanEntryModel(Kind::Dingweidan, 1); }
@@ -159,9 +162,8 @@ bool PlanEntryModel::applyDigitsText(const QString& text) {
 // ---- combinations and numbers
 
 bool PlanEntryModel::showsComboButtons() const {
-    if (_kind == Kind::Direct && _length != 2)
-        return _combos.size() > 1;
-    return _kind != Kind::Dingweidan;
+    // The star pages show them only when there is a choice; the two-digit pages always.
+    return _kind != Kind::Dingweidan && (_kind != Kind::Direct || _length == 2 || _combos.size() > 1);
 }
 
 void PlanEntryModel::toggleCombo(int index) {
@@ -332,9 +334,7 @@ void PlanEntryModel::clearAll() {
     _validNumbers.clear();
     _formatError.reset();
     _removalHint.reset();
-    _selectedCombos.clear();
-    if (_kind == Kind::Direct && _length == 5)
-        _selectedCombos = {0};
+    _selectedCombos = _defaultCombos();
 }
 
 std::optional<QString> PlanEntryModel::compute() {

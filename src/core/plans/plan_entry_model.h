@@ -121,6 +121,7 @@ private:
     PlanEntryModel(Kind kind, int length);
     PlanRecord buildPlan(const PublishContext& ctx, const QString& start, const QString& end) const;
     std::optional<QString> submitCheck();
+    QList<int> _defaultCombos() const;
 
     Kind _kind;
     int _length;

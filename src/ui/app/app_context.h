@@ -57,7 +57,6 @@ public:
     Preferences& preferences() const { return *_stores.preferences; }
     // The credential store with the session token kept for this run when the store refuses it.
     SecretStore& secrets() const;
-    SessionSecretStore* sessionSecrets() const { return _secrets; }
     const Clock& clock() const { return *_stores.clock; }
     ImageLoader* imageLoader();
 

@@ -82,7 +82,6 @@ private:
     const bool _async;
     Walker _walker;
     FilterLayout _layout;
-    bool _laidOut = false;
 
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _left = nullptr;

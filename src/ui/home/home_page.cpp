@@ -274,8 +274,7 @@ void HomePage::openPlannerDetail(const Planner& planner) {
     dialog.exec();
 }
 
-void HomePage::planPublished(const QString& plansText) {
-    Q_EMIT planTextPublished(plansText);
+void HomePage::planPublished() {
     if (_class == WindowClass::Desktop || !_panelHost->isVisibleTo(this))
         return;
     // Below the page the new plan would be out of sight: bring the panel into view.

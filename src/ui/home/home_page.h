@@ -57,13 +57,12 @@ public:
     void _onMenuSelected(const QString& category, const QString& item);
     void _changeLotteryType(const QString& name);
     void openPlannerDetail(const Planner& planner);
-    // Plan pages call this after publishing with the text of all plans: the plan text panel
-    // shows it, and where the panel sits below the page it is scrolled into view.
-    void planPublished(const QString& plansText);
+    // Plan pages call this after publishing: the plan text panel follows the store by itself;
+    // where it sits below the page it is scrolled into view.
+    void planPublished();
 
 Q_SIGNALS:
     void contentChanged(const QString& item);
-    void planTextPublished(const QString& plansText);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -179,8 +181,15 @@ void PlannerDetailDialog::onProviderChanged() {
         return;
     const Planner p = shown();
     const bool merged = mergeLatest(p);
-    if (merged || p.colorState != _bodyColor)
-        _bodyScroll->setWidget(buildBody());
+    if (!merged && p.colorState == _bodyColor)
+        return;
+    // A live update must not throw a player reading the history back to the top.
+    const int offset = _bodyScroll->verticalScrollBar()->value();
+    _bodyScroll->setWidget(buildBody());
+    QTimer::singleShot(0, _bodyScroll, [bar = QPointer<QScrollBar>(_bodyScroll->verticalScrollBar()), offset] {
+        if (bar)
+            bar->setValue(offset);
+    });
 }
 
 bool PlannerDetailDialog::mergeLatest(const Planner& p) {

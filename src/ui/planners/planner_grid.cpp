@@ -53,7 +53,6 @@ PlannerCardsView::PlannerCardsView(QWidget* parent) : QWidget(parent), _pressTim
         if (_pressIndex >= 0 && _pressIndex < _planners.size()) {
             _longFired = true;
             const Planner p = _planners[_pressIndex];
-            Q_EMIT longPressed(p);
             Q_EMIT toggleSubscribeRequested(p);
         }
     });

@@ -39,7 +39,6 @@ public:
 
 Q_SIGNALS:
     void tapped(const Planner& p);
-    void longPressed(const Planner& p);
     // Long press, the context menu and the space key all ask to flip the subscription.
     void toggleSubscribeRequested(const Planner& p);
 

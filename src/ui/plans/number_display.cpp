@@ -135,8 +135,8 @@ NumberDisplay::NumberDisplay(PlanProvider* plans, TemplateProvider* templates, s
     connect(copy, &QToolButton::clicked, this, &NumberDisplay::copyText);
     connect(refresh, &QToolButton::clicked, _plans, &PlanProvider::notifyListeners);
 
+    // The plan store passes on template changes too, so one connection rebuilds once.
     connect(_plans, &PlanProvider::changed, this, &NumberDisplay::rebuild);
-    connect(_templates, &TemplateProvider::changed, this, &NumberDisplay::rebuild);
     rebuild();
 }
 

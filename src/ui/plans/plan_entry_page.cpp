@@ -546,7 +546,7 @@ void PlanEntryPage::submitPlan() {
     }
     _deps.plans->submitPlan(*outcome.plan);
     if (_deps.published)
-        _deps.published(_deps.plans->getAllPlansText());
+        _deps.published();
     notify(outcome.message, false);
 }
 

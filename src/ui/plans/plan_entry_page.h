@@ -27,8 +27,8 @@ struct PlanPageDeps {
     PlanProvider* plans = nullptr;
     const LotteryCatalogue* catalogue = nullptr;
     const Clock* clock = nullptr;
-    // Called with the text of all plans after a plan was handed to the plan store.
-    std::function<void(const QString&)> published;
+    // Called after a plan was handed to the plan store.
+    std::function<void()> published;
 };
 
 // The frame every plan entry page shares: its selection area (digit grid, or combinations and a

@@ -17,9 +17,9 @@ PlanPageDeps depsFor(HomePage* home) {
     deps.catalogue = &ctx->api()->catalogue();
     deps.clock = &ctx->clock();
     QPointer<HomePage> guard(home);
-    deps.published = [guard](const QString& text) {
+    deps.published = [guard] {
         if (guard)
-            guard->planPublished(text);
+            guard->planPublished();
     };
     return deps;
 }

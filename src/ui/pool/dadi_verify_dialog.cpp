@@ -169,7 +169,8 @@ DadiVerifyDialog::DadiVerifyDialog(VerifyService* service, const Clock* clock, c
 }
 
 bool DadiVerifyDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && parentWidget() &&
+        watched == parentWidget()->window())
         fitToWindow();
     return QDialog::eventFilter(watched, event);
 }

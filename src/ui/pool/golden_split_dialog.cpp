@@ -173,7 +173,8 @@ QWidget* GoldenSplitDialog::buildRight() {
 }
 
 bool GoldenSplitDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && parentWidget() &&
+        watched == parentWidget()->window())
         fitToWindow();
     return QDialog::eventFilter(watched, event);
 }
