@@ -109,10 +109,16 @@ function createApp(opts = {}) {
     });
   });
 
-  app.stop = () => new Promise((resolve) => {
+  app.stop = async () => {
     engine.stop();
     ai.close();
     if (app.live) app.live.close();
+    // A journal write still in flight would land after the snapshot and replay an older state.
+    await store.commit().catch(() => {});
+    await new Promise((resolve) => stopNow(resolve));
+  };
+
+  const stopNow = (resolve) => {
     try {
       store.flush();
     } catch (err) {
@@ -125,7 +131,7 @@ function createApp(opts = {}) {
     }
     app.live.io.close(() => resolve());
     server.closeAllConnections?.();
-  });
+  };
 
   return app;
 }
