@@ -4,6 +4,9 @@
 
 const MAX_BODY = 1024 * 1024;
 
+// The client went away before its request body arrived: nobody to answer, nothing to log.
+class ClientGone extends Error {}
+
 class HttpError extends Error {
   constructor(status, message, headers = {}) {
     super(message);
@@ -58,11 +61,15 @@ function readJson(req) {
       }
       chunks.push(chunk);
     });
-    req.on('error', (err) => {
-      if (!failed) reject(err);
+    let ended = false;
+    const gone = () => {
+      if (!failed && !ended) reject(new ClientGone('request aborted'));
       failed = true;
-    });
+    };
+    req.on('error', gone);
+    req.on('close', gone);
     req.on('end', () => {
+      ended = true;
       if (failed) return;
       const text = Buffer.concat(chunks).toString('utf8').trim();
       if (text === '') {
@@ -115,4 +122,4 @@ class Router {
   }
 }
 
-module.exports = { HttpError, Router, send, ok, fail, readJson, MAX_BODY, JSON_TYPE };
+module.exports = { HttpError, ClientGone, Router, send, ok, fail, readJson, MAX_BODY, JSON_TYPE };

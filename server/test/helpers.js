@@ -41,6 +41,14 @@ async function startServer(opts = {}) {
   return { app, port, base, stop: () => app.stop() };
 }
 
+// Every stored row, as text: for checks that something is never stored.
+async function dumpDatabase(app) {
+  const tables = ['users', 'sessions', 'plans', 'subscriptions', 'ads', 'settings', 'ai_planners', 'login_failures'];
+  const out = {};
+  for (const t of tables) out[t] = await app.db.all(`SELECT * FROM ${t}`);
+  return JSON.stringify(out);
+}
+
 // fetch wrapper: JSON body in, parsed JSON (when it parses) out.
 async function call(base, method, path, { token, body, raw, headers = {} } = {}) {
   const h = { ...headers };
@@ -130,4 +138,4 @@ async function settle(base, socket) {
   await marker;
 }
 
-module.exports = { recorder, serverView, settle, SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };
+module.exports = { dumpDatabase, recorder, serverView, settle, SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };
