@@ -77,7 +77,7 @@ class Plans {
 
   async list(userId, lotteryName, playType) {
     const rows = await this.db.all(
-      `SELECT id, bet, progress FROM plans WHERE owner_id = ? AND (? = '' OR lottery_type = ?) AND (? = '' OR play_type = ?)
+      `SELECT id, bet, progress FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)
        ORDER BY created_at, id`,
       [userId, lotteryName, lotteryName, playType, playType],
     );
@@ -86,7 +86,7 @@ class Plans {
 
   async clear(userId, lotteryName, playType) {
     const r = await this.db.run(
-      "DELETE FROM plans WHERE owner_id = ? AND (? = '' OR lottery_type = ?) AND (? = '' OR play_type = ?)",
+      "DELETE FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)",
       [userId, lotteryName, lotteryName, playType, playType],
     );
     return r.changes;

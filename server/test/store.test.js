@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
-const { call, once, newUser } = require('./helpers');
+const { call, once, newUser, freshDatabase } = require('./helpers');
 const { launch, stop, INDEX, QUIET_ENV, START_DEADLINE_MS } = require('./processes');
 const { hashPassword, tokenHash } = require('../src/accounts');
 
@@ -97,7 +97,9 @@ async function legacyDir(t, overrides = {}) {
 
 test('an old snapshot and journal are imported once and kept aside', async (t) => {
   const dir = await legacyDir(t);
-  let run = await launch(['--data', dir, '--no-auto-draw']);
+  const database = await freshDatabase();
+  const args = ['--data', dir, '--no-auto-draw', ...(database ? ['--database', database] : [])];
+  let run = await launch(args);
   t.after(() => stop(run.proc));
   const { base } = run;
   assert.deepEqual(fs.readdirSync(dir).filter((f) => f.startsWith('orvane-data')).sort(),
@@ -121,7 +123,7 @@ test('an old snapshot and journal are imported once and kept aside', async (t) =
   assert.ok(Number(plan.json.id) > 12);
 
   assert.equal(await stop(run.proc), 0);
-  run = await launch(['--data', dir, '--no-auto-draw']);
+  run = await launch(args);
   assert.deepEqual((await call(run.base, 'GET', '/api/plans', { token })).json.data.map((p) => p.id), ['11', '12'], 'imported once');
 });
 
@@ -135,7 +137,8 @@ test('damaged old files stop the start and name the file', async (t) => {
   ];
   for (const [name, overrides, file, detail] of cases) {
     const dir = await legacyDir(t, overrides);
-    const { code, stderr } = await runToExit(['--data', dir]);
+    const database = await freshDatabase();
+    const { code, stderr } = await runToExit(['--data', dir, ...(database ? ['--database', database] : [])]);
     assert.equal(code, 1, name);
     assert.ok(stderr.includes(path.join(dir, file)), `${name}: ${stderr}`);
     assert.match(stderr, detail, name);
