@@ -5,6 +5,7 @@ const http = require('node:http');
 const { openSqlite, openPostgres } = require('./db');
 const { migrate } = require('./schema');
 const { importLegacy } = require('./legacy');
+const { Leadership } = require('./cluster');
 const L = require('./lottery');
 const { DrawEngine } = require('./draws');
 const { PlannerSim } = require('./planners');
@@ -92,7 +93,8 @@ function createApp(opts = {}) {
       `INSERT INTO ai_planners (id, owner_id, lottery_code, play_type, state) VALUES (?, ?, ?, ?, ?)
        ON CONFLICT (id) DO UPDATE SET state = excluded.state`,
       [state.id, state.ownerId, state.lotteryCode, state.playType, JSON.stringify(state)],
-    )).catch((err) => options.log(`[store] AI 计划师保存失败: ${err.message}`));
+    )).then(() => broadcast('orvane:ai', state))
+      .catch((err) => options.log(`[store] AI 计划师保存失败: ${err.message}`));
     return saving;
   };
   const ai = new AiService({ engine, sim, seed: options.seed, fast: options.fast, persist: saveAi });
@@ -101,13 +103,26 @@ function createApp(opts = {}) {
   server.requestTimeout = options.requestTimeout;
   server.headersTimeout = options.headersTimeout;
 
+  // On PostgreSQL several processes may serve; one leads (see cluster.js).
+  const clustered = db.dialect === 'postgres';
+  const leadership = clustered ? new Leadership(options.database, { log: options.log }) : null;
+  const broadcast = (event, ...args) => {
+    if (clustered && app.live) app.live.io.serverSideEmit(event, ...args);
+  };
+
   engine.on('draw', (d) => {
+    if (!app.leading) return;
     plans.onDraw(d.kind);
     // AI planners change on every draw of their lottery.
     for (const p of sim.all()) if (p.type === 'ai' && p.lotteryCode === d.lotteryCode) saveAi(p);
+    if (clustered) {
+      saving = saving.then(() => db.run('INSERT INTO draw_state (code, k) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET k = excluded.k', [d.lotteryCode, d.k]))
+        .catch((err) => options.log(`[store] ${err.message}`));
+      broadcast('orvane:draw', d.lotteryCode, d.k, d.openMs);
+    }
   });
 
-  const app = { options, clock, db, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
+  const app = { options, clock, db, leading: !clustered, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
 
   app.settings = {
     async get(key) {
@@ -120,11 +135,51 @@ function createApp(opts = {}) {
     },
   };
 
+  // Draws another process made while this one was not listening.
+  const catchUpDraws = async (replay) => {
+    for (const r of await db.all('SELECT code, k FROM draw_state')) {
+      if (!engine.has(r.code)) continue;
+      if (replay) engine.follow(r.code, r.k);
+      else engine.skipTo(r.code, r.k);
+    }
+  };
+
+  // AI tasks run where the engine runs; other processes hand them over.
+  const askLeader = async (event, ...args) => {
+    let answers = [];
+    try {
+      answers = await app.live.io.serverSideEmitWithAck(event, ...args); // the adapter times out after 5 s
+    } catch (err) {
+      answers = err.responses ?? [];
+    }
+    const answer = answers.find((a) => a);
+    if (!answer) throw new HttpError(503, '服务暂时不可用，请稍后再试');
+    if (answer.error) throw new HttpError(answer.error.status, answer.error.message);
+    return answer.value;
+  };
+  const onLeader = (event, fn) => app.live.io.on(event, (...args) => {
+    const ack = args.pop();
+    if (!app.leading) {
+      ack(null);
+      return;
+    }
+    try {
+      ack({ value: fn(...args) });
+    } catch (err) {
+      ack({ error: { status: err instanceof HttpError ? err.status : 500, message: err instanceof HttpError ? err.message : '服务器内部错误' } });
+    }
+  });
+  app.aiTasks = {
+    submit: (user, body) => (app.leading ? ai.submit(user, body) : askLeader('orvane:ai:submit', user.id, body)),
+    poll: (user, taskId) => (app.leading ? ai.poll(user, taskId) : askLeader('orvane:ai:poll', user.id, taskId)),
+  };
+
   let ready = null;
   app.ready = () => {
     ready ??= (async () => {
       await migrate(db);
       await importLegacy(db, options.dataDir, { log: options.log });
+      if (clustered) await catchUpDraws(false);
       // Stored AI emissions keep their ids; replayed history numbers after them.
       const rows = await db.all('SELECT state FROM ai_planners ORDER BY id');
       sim.importAi(rows.map((r) => JSON.parse(r.state)));
@@ -168,16 +223,43 @@ function createApp(opts = {}) {
     options.publicUrl ??= `http://${options.host.includes(':') ? `[${options.host}]` : options.host}:${port}`;
     app.ads = new Ads(db, clock, options.publicUrl, { log: options.log });
     await app.ads.init();
-    app.live = attachIo(server, { accounts, sim, engine, subscriptions: subs, options });
+    const adapter = clustered ? require('@socket.io/postgres-adapter').createAdapter(db.pool, { errorHandler: (err) => options.log(`[io] ${err.message}`) }) : null;
+    app.live = attachIo(server, { accounts, sim, engine, subscriptions: subs, options, adapter, isLeader: () => app.leading });
     routes.register(router, app);
     if (options.testControl) testControl.register(testRouter, app);
-    engine.start();
+    if (clustered) {
+      const { io } = app.live;
+      io.on('orvane:draw', (code, k, openMs) => {
+        if (!app.leading && engine.has(code)) engine.follow(code, k, openMs);
+      });
+      io.on('orvane:ai', (state) => {
+        if (!app.leading) sim.replaceAi(state);
+      });
+      onLeader('orvane:ai:submit', (userId, body) => ai.submit({ id: userId }, body));
+      onLeader('orvane:ai:poll', (userId, taskId) => ai.poll({ id: userId }, taskId));
+      leadership.on('lead', () => {
+        catchUpDraws(true).catch((err) => options.log(`[cluster] ${err.message}`)).finally(() => {
+          if (!leadership.leading) return;
+          app.leading = true;
+          engine.start();
+          options.log('[cluster] 本进程负责开奖、计划师与 AI 任务');
+        });
+      });
+      leadership.on('follow', () => {
+        app.leading = false;
+        engine.stop();
+      });
+      await leadership.start();
+    } else {
+      engine.start();
+    }
     started = true;
     return port;
   };
 
   app.stop = async () => {
     engine.stop();
+    if (leadership) await leadership.close();
     ai.close();
     if (app.live) app.live.close();
     if (started) {

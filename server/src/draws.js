@@ -74,6 +74,20 @@ class DrawEngine extends EventEmitter {
     return rec;
   }
 
+  // Another process drew up to k: the same draws happen here, without a clock.
+  follow(code, k, openMs) {
+    const st = this.state.get(code);
+    while (st.current < k) this._draw(st, st.current + 1 === k && openMs ? openMs : L.scheduledOpen(st.kind, st.current + 1, this.clock));
+    // A take-over keeps the cadence the leader had.
+    if (st.override && openMs) st.nextAt = openMs + st.override * 1000;
+  }
+
+  // Where a process that drew before us left off (start or take-over).
+  skipTo(code, k) {
+    const st = this.state.get(code);
+    if (k > st.current) st.current = k;
+  }
+
   openTime(code, k) {
     const st = this.state.get(code);
     return st.opens.get(k) ?? L.scheduledOpen(st.kind, k, this.clock);

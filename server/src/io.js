@@ -7,7 +7,7 @@ const { Server } = require('socket.io');
 const MAX_RECORDED = 200;
 const MAX_CLOSED = 50;
 
-function attachIo(httpServer, { accounts, sim, engine, subscriptions, options }) {
+function attachIo(httpServer, { accounts, sim, engine, subscriptions, options, adapter = null, isLeader = () => true }) {
   const io = new Server(httpServer, {
     serveClient: false,
     pingInterval: options.pingInterval,
@@ -15,6 +15,8 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
     connectTimeout: options.connectTimeout,
     maxHttpBufferSize: 1e6,
   });
+  // Several processes: rooms and events span all of them.
+  if (adapter) io.adapter(adapter);
   const record = !!options.testControl;
   const closed = [];
 
@@ -88,10 +90,13 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
   const roomsOf = (planner) => (planner.type === 'ai'
     ? [`planner:${planner.id}`, `user:${planner.ownerId}`]
     : [`lottery:${planner.lotteryCode}`, `planner:${planner.id}`]);
+  // Every process follows the draws; only the leader's events go out.
   sim.on('emit', ({ planner, emission }) => {
+    if (!isLeader()) return;
     io.to(roomsOf(planner)).emit('planner:emit', { plannerId: planner.id, emission: sim.emissionJson(planner, emission) });
   });
   sim.on('verified', ({ planner, payload }) => {
+    if (!isLeader()) return;
     io.to(roomsOf(planner)).emit('planner:verified', payload);
   });
 
@@ -113,7 +118,7 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
 
   return {
     io,
-    online: async () => io.of('/').sockets.size,
+    online: async () => (adapter ? (await io.fetchSockets()).length : io.of('/').sockets.size),
     sockets: () => [...io.of('/').sockets.values()],
     closed: () => closed,
     joinPlanner(userId, plannerId, join) {

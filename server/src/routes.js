@@ -197,13 +197,13 @@ function register(router, app) {
   });
   post('/api/ai/generate', async (rq) => {
     const { user } = await rq.auth();
-    const taskId = ai.submit(user, await rq.body());
+    const taskId = await app.aiTasks.submit(user, await rq.body());
     return { data: { taskId, status: 'queued' } };
   });
   get('/api/ai/generate/:taskId', async (rq) => {
     const { user } = await rq.auth();
     if (!/^[0-9a-f]{16}$/.test(rq.params.taskId)) throw new HttpError(404, '任务不存在或已过期');
-    return { data: ai.poll(user, rq.params.taskId) };
+    return { data: await app.aiTasks.poll(user, rq.params.taskId) };
   });
   post('/api/ai/test-custom-model', async (rq) => {
     await rq.auth();
