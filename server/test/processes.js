@@ -19,8 +19,8 @@ test.after(() => {
 });
 
 // Starts the CLI; resolves once `lines` stdout lines arrived.
-function launch(args, env = {}, lines = 2) {
-  const proc = spawn(process.execPath, [INDEX, '--port', '0', '--backfill', '0', ...args], { env: { ...QUIET_ENV, ...env } });
+function launch(args, env = {}, lines = 2, index = INDEX) {
+  const proc = spawn(process.execPath, [index, '--port', '0', '--backfill', '0', ...args], { env: { ...QUIET_ENV, ...env } });
   running.add(proc);
   proc.on('exit', () => running.delete(proc));
   return new Promise((resolve, reject) => {
