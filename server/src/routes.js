@@ -59,7 +59,7 @@ function register(router, app) {
     const data = {};
     for (const k of engine.kinds()) {
       const draws = engine.latest(k.code, count).map((r) => engine.wire(k.code, r));
-      data[k.code] = k.singleLatest ? draws[0] : draws;
+      data[k.code] = k.singleLatest ? draws[0] ?? null : draws;
     }
     return { data };
   });
