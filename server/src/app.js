@@ -17,6 +17,7 @@ const { Router, HttpError, send, ok, fail, readJson } = require('./http');
 const routes = require('./routes');
 const testControl = require('./testControl');
 const ingest = require('./ingest');
+const uploads = require('./uploads');
 
 const DEFAULTS = {
   port: 8787,
@@ -80,7 +81,10 @@ function createApp(opts = {}) {
     for (const p of sim.all()) if (p.type === 'ai' && p.lotteryCode === d.lotteryCode) store.put('aiPlanners', sim.exportOne(p));
   });
 
-  const app = { options, clock, store, book, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
+  const app = {
+    options, clock, store, book, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null,
+    uploads: new uploads.Uploads(options.dataDir),
+  };
 
   const router = new Router();
   const testRouter = new Router();
@@ -109,6 +113,7 @@ function createApp(opts = {}) {
       app.live = attachIo(server, { accounts, sim, engine, subscriptions: subs, options });
       routes.register(router, app);
       ingest.register(router, app);
+      uploads.register(router, app);
       if (options.testControl) testControl.register(testRouter, app);
       engine.start();
       started = true;
@@ -120,6 +125,7 @@ function createApp(opts = {}) {
     engine.stop();
     ai.close();
     await book?.close();
+    app.uploads.close();
     if (app.live) app.live.close();
     // A journal write still in flight would land after the snapshot and replay an older state.
     await store.commit().catch(() => {});
