@@ -99,6 +99,19 @@ test('real-time channel', async (t) => {
     assert.ok(events.includes('planner:verified'), 'the draw verified some planner');
     assert.equal(events.indexOf('lottery:draw'), 0, events.join(' '));
     assert.ok(!gotOut.some((e) => e.event.startsWith('planner:')), 'no room, no planner events');
+
+    // Draws of the schedule itself go out the same way.
+    const next = once(outside, 'lottery:draw');
+    await call(base, 'POST', '/__test/interval', { body: { code: 'JSSSC', seconds: 1 } });
+    let scheduled;
+    try {
+      [scheduled] = await next;
+    } finally {
+      await call(base, 'POST', '/__test/interval', { body: { code: 'JSSSC', seconds: 0 } });
+    }
+    assert.equal(scheduled.lotteryCode, 'JSSSC');
+    const served = (await call(base, 'GET', '/api/lottery/history/JSSSC?limit=5')).json.data.find((d) => d.issue === scheduled.issue);
+    assert.deepEqual([scheduled.code, scheduled.openDate], [served.code, served.open_date]);
     inRoom.close();
     outside.close();
   });
