@@ -5,6 +5,7 @@ const http = require('node:http');
 const { Store } = require('./store');
 const L = require('./lottery');
 const { DrawEngine } = require('./draws');
+const { DrawBook } = require('./drawBook');
 const { PlannerSim } = require('./planners');
 const { Accounts } = require('./accounts');
 const { Plans } = require('./plans');
@@ -15,6 +16,8 @@ const { attachIo } = require('./io');
 const { Router, HttpError, send, ok, fail, readJson } = require('./http');
 const routes = require('./routes');
 const testControl = require('./testControl');
+const ingest = require('./ingest');
+const uploads = require('./uploads');
 
 const DEFAULTS = {
   port: 8787,
@@ -24,6 +27,8 @@ const DEFAULTS = {
   fast: false,
   testControl: false,
   autoDraw: true,
+  drawSource: 'sim', // 'feed': no simulated draws, an operator reports them
+  ingestKey: null, // lets an operator's feed report draws without an administrator's token
   backfill: 40,
   tokenTtlSeconds: 7 * 24 * 3600,
   scryptN: 16384,
@@ -49,8 +54,10 @@ function createApp(opts = {}) {
   const offset = options.utcOffsetMinutes ?? -new Date().getTimezoneOffset();
   const clock = new L.Clock(offset);
   if (typeof options.now === 'function') clock.now = options.now;
+  if (!['sim', 'feed'].includes(options.drawSource)) throw new Error(`unknown draw source ${options.drawSource}`);
+  const book = options.drawSource === 'feed' ? new DrawBook(options.dataDir, { log: options.log }).load() : null;
   const store = new Store(options.dataDir, { log: options.log }).load();
-  const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw });
+  const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw, book });
   const sim = new PlannerSim({ engine, seed: options.seed });
   const accounts = new Accounts(store, { tokenTtlMs: options.tokenTtlSeconds * 1000, scryptN: options.scryptN });
   const plans = new Plans(store, engine);
@@ -74,7 +81,10 @@ function createApp(opts = {}) {
     for (const p of sim.all()) if (p.type === 'ai' && p.lotteryCode === d.lotteryCode) store.put('aiPlanners', sim.exportOne(p));
   });
 
-  const app = { options, clock, store, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
+  const app = {
+    options, clock, store, book, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null,
+    uploads: new uploads.Uploads(options.dataDir),
+  };
 
   const router = new Router();
   const testRouter = new Router();
@@ -102,6 +112,8 @@ function createApp(opts = {}) {
       app.ads = new Ads(store, clock, options.publicUrl);
       app.live = attachIo(server, { accounts, sim, engine, subscriptions: subs, options });
       routes.register(router, app);
+      ingest.register(router, app);
+      uploads.register(router, app);
       if (options.testControl) testControl.register(testRouter, app);
       engine.start();
       started = true;
@@ -112,6 +124,8 @@ function createApp(opts = {}) {
   app.stop = async () => {
     engine.stop();
     ai.close();
+    await book?.close();
+    app.uploads.close();
     if (app.live) app.live.close();
     // A journal write still in flight would land after the snapshot and replay an older state.
     await store.commit().catch(() => {});
@@ -181,6 +195,7 @@ async function handle(app, router, testRouter, req, res) {
     params: found.params,
     query: url.searchParams,
     body: () => readJson(req),
+    bearer: () => bearer(req),
     auth() {
       const auth = app.accounts.authenticate(bearer(req));
       if (!auth) throw new HttpError(401, '未登录或登录已过期', { 'WWW-Authenticate': 'Bearer' });

@@ -156,7 +156,7 @@ class Plans {
     const last = Math.min(L.kOfIssue(kind, plan.endIssue), this.engine.current(kind.code));
     for (let k = startK; k <= last && plan.status === 'inProgress'; k++) {
       const rec = this.engine.record(kind.code, k);
-      this.verify(plan, kind, k, rec.issue, rec.code);
+      if (rec) this.verify(plan, kind, k, rec.issue, rec.code);
     }
   }
 
