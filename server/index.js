@@ -14,6 +14,8 @@ const USAGE = `用法: node index.js [选项]
   --seed N              开奖生成器种子（默认 ${DEFAULTS.seed}）
   --fast                快速模式：分分彩每 10 秒开奖，其余按比例缩短；AI 任务约 1 秒完成
   --no-auto-draw        不按时钟自动开奖（仅测试接口触发）
+  --draws sim|feed      开奖来源：sim 模拟开奖（默认）；feed 只接受运营方通过 POST /api/admin/draws 录入的开奖
+  --ingest-key KEY      开奖录入密钥，至少 16 个字符（或环境变量 ORVANE_INGEST_KEY，推荐：命令行参数对本机其他用户可见）
   --backfill N          启动时为计划师回放的最近期数（默认 ${DEFAULTS.backfill}）
   --demo                演示模式：创建演示用户与管理员并打印登录信息
   --test-control        启用 /__test 测试控制接口
@@ -46,6 +48,8 @@ const FLAGS = {
   '--connect-timeout': ['connectTimeout', 'int', 10, 3600000],
   '--utc-offset': ['utcOffsetMinutes', 'int', -840, 840],
   '--public-url': ['publicUrl', 'text'],
+  '--draws': ['drawSource', 'text'],
+  '--ingest-key': ['ingestKey', 'text'],
 };
 const SWITCHES = { '--fast': 'fast', '--test-control': 'testControl', '--demo': 'demo', '--no-auto-draw': 'autoDraw', '--help': 'help' };
 
@@ -81,8 +85,17 @@ function parseArgs(argv, env = {}) {
       out[key] = value;
     }
   }
-  const fromEnv = { database: 'ORVANE_DATABASE_URL', adminUser: 'ORVANE_ADMIN_USER', adminPassword: 'ORVANE_ADMIN_PASSWORD', demoUser: 'ORVANE_DEMO_USER', demoPassword: 'ORVANE_DEMO_PASSWORD' };
+  const fromEnv = {
+    database: 'ORVANE_DATABASE_URL',
+    adminUser: 'ORVANE_ADMIN_USER',
+    adminPassword: 'ORVANE_ADMIN_PASSWORD',
+    demoUser: 'ORVANE_DEMO_USER',
+    demoPassword: 'ORVANE_DEMO_PASSWORD',
+    ingestKey: 'ORVANE_INGEST_KEY',
+  };
   for (const [key, name] of Object.entries(fromEnv)) if (out[key] === undefined && env[name]) out[key] = env[name];
+  if (out.drawSource !== undefined && !['sim', 'feed'].includes(out.drawSource)) throw new Error('选项 --draws 只能是 sim 或 feed');
+  if (out.ingestKey !== undefined && out.ingestKey.length < 16) throw new Error('开奖录入密钥至少需要 16 个字符');
   if (out.adminPassword && !out.adminUser && !out.demo) throw new Error('给出了管理员密码但没有管理员用户名');
   return out;
 }
@@ -147,7 +160,7 @@ async function main() {
   }
   process.stdout.write(`${port}\n`);
   const where = app.options.database ? 'PostgreSQL 数据库' : app.options.dataDir ? `数据目录 ${app.options.dataDir}` : '数据仅在内存中';
-  process.stdout.write(`Orvane 参考后端已启动: ${app.options.publicUrl}（${where}${opts.testControl ? '，测试控制已启用' : ''}${opts.fast ? '，快速开奖' : ''}）\n`);
+  process.stdout.write(`Orvane 参考后端已启动: ${app.options.publicUrl}（${where}${opts.testControl ? '，测试控制已启用' : ''}${opts.fast ? '，快速开奖' : ''}${opts.drawSource === 'feed' ? '，开奖由运营方录入' : ''}）\n`);
   for (const line of lines) process.stdout.write(`${line}\n`);
 
   let stopping = false;

@@ -162,7 +162,7 @@ class AiService {
     }
     const cur = this.engine.current(p.lotteryCode);
     const counts = [0, 1, 2, 3, 4].map(() => new Array(10).fill(1));
-    for (let k = cur - 29; k <= cur; k++) this.engine.digits(p.lotteryCode, k).forEach((d, i) => { counts[i][d]++; });
+    for (let k = cur - 29; k <= cur; k++) this.engine.digits(p.lotteryCode, k)?.forEach((d, i) => { counts[i][d]++; });
     const want = Math.min(p.betCount, Math.floor(spaceOf(p.playType) * 0.8));
     const numbers = pickNumbers(p.playType, p.positions, want, counts, r);
     const { planner, emission } = this.sim.publishAi({

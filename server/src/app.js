@@ -8,6 +8,7 @@ const { importLegacy } = require('./legacy');
 const { Leadership } = require('./cluster');
 const L = require('./lottery');
 const { DrawEngine } = require('./draws');
+const { DrawBook, importDrawFile } = require('./drawBook');
 const { PlannerSim } = require('./planners');
 const { Accounts } = require('./accounts');
 const { Plans } = require('./plans');
@@ -18,6 +19,8 @@ const { attachIo } = require('./io');
 const { Router, HttpError, ClientGone, send, ok, fail, readJson } = require('./http');
 const routes = require('./routes');
 const testControl = require('./testControl');
+const ingest = require('./ingest');
+const uploads = require('./uploads');
 
 const DEFAULTS = {
   port: 8787,
@@ -28,6 +31,8 @@ const DEFAULTS = {
   fast: false,
   testControl: false,
   autoDraw: true,
+  drawSource: 'sim', // 'feed': no simulated draws, an operator reports them
+  ingestKey: null, // lets an operator's feed report draws without an administrator's token
   backfill: 40,
   tokenTtlSeconds: 7 * 24 * 3600,
   scryptN: 16384,
@@ -67,6 +72,23 @@ function answerClientError(err, socket) {
   }
 }
 
+// The adapter delivers a broadcast once its NOTIFY returned, and runs
+// concurrent NOTIFYs on different pooled connections: a draw could reach a
+// client after the verifications it caused. One publish at a time keeps
+// the order events were emitted in, here and on the other processes.
+function orderedAdapter(make) {
+  return function adapter(nsp) {
+    const a = make(nsp);
+    const publish = a.doPublish.bind(a);
+    let last = Promise.resolve();
+    a.doPublish = (message) => {
+      last = last.catch(() => {}).then(() => publish(message));
+      return last;
+    };
+    return a;
+  };
+}
+
 function openDatabase(options) {
   return options.database ? openPostgres(options.database, { log: options.log }) : openSqlite(options.dataDir);
 }
@@ -78,8 +100,10 @@ function createApp(opts = {}) {
   const offset = options.utcOffsetMinutes ?? -new Date().getTimezoneOffset();
   const clock = new L.Clock(offset);
   if (typeof options.now === 'function') clock.now = options.now;
+  if (!['sim', 'feed'].includes(options.drawSource)) throw new Error(`unknown draw source ${options.drawSource}`);
   const db = openDatabase(options);
-  const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw });
+  const book = options.drawSource === 'feed' ? new DrawBook() : null;
+  const engine = new DrawEngine({ seed: options.seed, clock, fastSeconds: options.fast ? 10 : 0, autoDraw: options.autoDraw, book });
   const sim = new PlannerSim({ engine, seed: options.seed });
   const accounts = new Accounts(db, { tokenTtlMs: options.tokenTtlSeconds * 1000, scryptN: options.scryptN });
   const plans = new Plans(db, engine, { log: options.log });
@@ -118,11 +142,14 @@ function createApp(opts = {}) {
     if (clustered) {
       saving = saving.then(() => db.run('INSERT INTO draw_state (code, k) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET k = excluded.k', [d.lotteryCode, d.k]))
         .catch((err) => options.log(`[store] ${err.message}`));
-      broadcast('orvane:draw', d.lotteryCode, d.k, d.openMs);
+      broadcast('orvane:draw', d.lotteryCode, d.k, d.openMs, d.code);
     }
   });
 
-  const app = { options, clock, db, leading: !clustered, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null };
+  const app = {
+    options, clock, db, book, leading: !clustered, engine, sim, accounts, plans, subs, ai, overrides, server, ads: null, live: null,
+    uploads: new uploads.Uploads(options.dataDir),
+  };
 
   app.settings = {
     async get(key) {
@@ -144,15 +171,17 @@ function createApp(opts = {}) {
     }
   };
 
+  // The answers of the other processes; those that did not answer in time are missing.
+  const askOthers = async (event, ...args) => {
+    try {
+      return await app.live.io.serverSideEmitWithAck(event, ...args); // the adapter times out after 5 s
+    } catch (err) {
+      return err.responses ?? [];
+    }
+  };
   // AI tasks run where the engine runs; other processes hand them over.
   const askLeader = async (event, ...args) => {
-    let answers = [];
-    try {
-      answers = await app.live.io.serverSideEmitWithAck(event, ...args); // the adapter times out after 5 s
-    } catch (err) {
-      answers = err.responses ?? [];
-    }
-    const answer = answers.find((a) => a);
+    const answer = (await askOthers(event, ...args)).find((a) => a);
     if (!answer) throw new HttpError(503, '服务暂时不可用，请稍后再试');
     if (answer.error) throw new HttpError(answer.error.status, answer.error.message);
     return answer.value;
@@ -174,12 +203,40 @@ function createApp(opts = {}) {
     poll: (user, taskId) => (app.leading ? ai.poll(user, taskId) : askLeader('orvane:ai:poll', user.id, taskId)),
   };
 
+  // Reported draws the leader has not pushed yet (it just took over, or a
+  // follower stored them while nobody led), oldest first.
+  const pushStored = () => {
+    for (const kind of engine.kinds()) for (const k of book.after(kind.code, engine.current(kind.code))) engine.reported(kind.code, k);
+  };
+  const advance = (draws) => {
+    for (const d of draws) book.put(d.lotteryCode, d.k, d.code, d.openMs);
+    return app.leading ? draws.map((d) => engine.reported(d.lotteryCode, d.k)) : null;
+  };
+  // Reported draws, once stored, reach every process's book; the leader
+  // pushes them and answers which moved their lottery on. Without a leader
+  // (a take-over in progress) the answer is null and the next leader
+  // pushes them when it takes over.
+  app.feed = {
+    async reported(draws) {
+      const here = advance(draws);
+      if (!clustered || !draws.length) return here ?? [];
+      if (here) {
+        broadcast('orvane:reported', draws);
+        return here;
+      }
+      return (await askOthers('orvane:reported', draws)).find((a) => a) ?? draws.map(() => null);
+    },
+  };
+
   let ready = null;
   app.ready = () => {
     ready ??= (async () => {
       await migrate(db);
       await importLegacy(db, options.dataDir, { log: options.log });
+      await importDrawFile(db, options.dataDir, { log: options.log });
+      if (book) await book.load(db);
       if (clustered) await catchUpDraws(false);
+      else if (book) for (const kind of engine.kinds()) engine.skipTo(kind.code, book.maxK(kind.code) ?? -Infinity);
       // Stored AI emissions keep their ids; replayed history numbers after them.
       const rows = await db.all('SELECT state FROM ai_planners ORDER BY id');
       sim.importAi(rows.map((r) => JSON.parse(r.state)));
@@ -223,24 +280,38 @@ function createApp(opts = {}) {
     options.publicUrl ??= `http://${options.host.includes(':') ? `[${options.host}]` : options.host}:${port}`;
     app.ads = new Ads(db, clock, options.publicUrl, { log: options.log });
     await app.ads.init();
-    const adapter = clustered ? require('@socket.io/postgres-adapter').createAdapter(db.pool, { errorHandler: (err) => options.log(`[io] ${err.message}`) }) : null;
+    const adapter = clustered ? orderedAdapter(require('@socket.io/postgres-adapter').createAdapter(db.pool, { errorHandler: (err) => options.log(`[io] ${err.message}`) })) : null;
     app.live = attachIo(server, { accounts, sim, engine, subscriptions: subs, options, adapter, isLeader: () => app.leading });
     routes.register(router, app);
+    ingest.register(router, app);
+    uploads.register(router, app);
     if (options.testControl) testControl.register(testRouter, app);
     if (clustered) {
       const { io } = app.live;
-      io.on('orvane:draw', (code, k, openMs) => {
-        if (!app.leading && engine.has(code)) engine.follow(code, k, openMs);
+      io.on('orvane:draw', (code, k, openMs, digits) => {
+        if (app.leading || !engine.has(code)) return;
+        book?.put(code, k, digits, openMs);
+        engine.follow(code, k, openMs);
       });
+      if (book) {
+        io.on('orvane:reported', (draws, ack) => {
+          const pushed = advance(draws);
+          if (typeof ack === 'function') ack(pushed);
+        });
+      }
       io.on('orvane:ai', (state) => {
         if (!app.leading) sim.replaceAi(state);
       });
       onLeader('orvane:ai:submit', (userId, body) => ai.submit({ id: userId }, body));
       onLeader('orvane:ai:poll', (userId, taskId) => ai.poll({ id: userId }, taskId));
       leadership.on('lead', () => {
-        catchUpDraws(true).catch((err) => options.log(`[cluster] ${err.message}`)).finally(() => {
+        (async () => {
+          if (book) await book.load(db);
+          await catchUpDraws(true);
+        })().catch((err) => options.log(`[cluster] ${err.message}`)).finally(() => {
           if (!leadership.leading) return;
           app.leading = true;
+          if (book) pushStored();
           engine.start();
           options.log('[cluster] 本进程负责开奖、计划师与 AI 任务');
         });
@@ -261,6 +332,7 @@ function createApp(opts = {}) {
     engine.stop();
     if (leadership) await leadership.close();
     ai.close();
+    app.uploads.close();
     if (app.live) app.live.close();
     if (started) {
       await new Promise((resolve) => {
@@ -325,6 +397,7 @@ async function handle(app, router, testRouter, req, res) {
     params: found.params,
     query: url.searchParams,
     body: () => readJson(req),
+    bearer: () => bearer(req),
     async auth() {
       const auth = await app.accounts.authenticate(bearer(req));
       if (!auth) throw new HttpError(401, '未登录或登录已过期', { 'WWW-Authenticate': 'Bearer' });

@@ -1,6 +1,8 @@
 'use strict';
 // The draw engine: one schedule per lottery on the real clock, with the
-// test hooks to draw now, change the interval or pause.
+// test hooks to draw now, change the interval or pause. Given a book of
+// reported draws (`--draws feed`) it draws nothing itself: history is what
+// the book holds and reported() moves a lottery on.
 
 const { EventEmitter } = require('node:events');
 const L = require('./lottery');
@@ -9,19 +11,23 @@ const MAX_CATCH_UP = 200; // draws replayed at once after the process slept
 const MAX_REMEMBERED_OPENS = 50000;
 
 class DrawEngine extends EventEmitter {
-  constructor({ seed, clock, fastSeconds = 0, autoDraw = true }) {
+  constructor({ seed, clock, fastSeconds = 0, autoDraw = true, book = null }) {
     super();
     this.seed = String(seed);
     this.clock = clock;
-    this.autoDraw = autoDraw;
+    this.book = book;
+    this.autoDraw = autoDraw && !book;
     this.state = new Map();
     for (const kind of L.CATALOGUE) {
-      const fast = fastSeconds > 0 ? Math.max(1, Math.round((fastSeconds * kind.interval) / 60)) : 0;
+      const fast = fastSeconds > 0 && !book ? Math.max(1, Math.round((fastSeconds * kind.interval) / 60)) : 0;
+      const due = L.scheduledLatest(kind, clock.now(), clock);
       this.state.set(kind.code, {
         kind,
-        current: L.scheduledLatest(kind, clock.now(), clock),
+        // Reported draws: issues before the one due now are history when they
+        // arrive, so back-filling a day does not replay it to every client.
+        current: book ? due - 1 : due,
         override: fast, // seconds between draws when not following the calendar, 0 = calendar
-        paused: !autoDraw,
+        paused: !this.autoDraw,
         timer: null,
         nextAt: null,
         opens: new Map(), // k -> actual open time, for draws that left the calendar
@@ -76,6 +82,10 @@ class DrawEngine extends EventEmitter {
 
   // Another process drew up to k: the same draws happen here, without a clock.
   follow(code, k, openMs) {
+    if (this.book) {
+      this.reported(code, k);
+      return;
+    }
     const st = this.state.get(code);
     while (st.current < k) this._draw(st, st.current + 1 === k && openMs ? openMs : L.scheduledOpen(st.kind, st.current + 1, this.clock));
     // A take-over keeps the cadence the leader had.
@@ -90,22 +100,40 @@ class DrawEngine extends EventEmitter {
 
   openTime(code, k) {
     const st = this.state.get(code);
-    return st.opens.get(k) ?? L.scheduledOpen(st.kind, k, this.clock);
+    return this.book?.get(code, k)?.openMs ?? st.opens.get(k) ?? L.scheduledOpen(st.kind, k, this.clock);
   }
 
+  // null: no draw for that issue (reported history can have gaps).
   digits(code, k) {
+    if (this.book) return this.book.get(code, k)?.code.split(',').map(Number) ?? null;
     return L.drawDigits(this.seed, code, L.issueOf(this.state.get(code).kind, k));
   }
 
   record(code, k) {
     const kind = this.state.get(code).kind;
     const issue = L.issueOf(kind, k);
+    if (this.book) {
+      const d = this.book.get(code, k);
+      return d ? { k, issue, code: d.code, openMs: d.openMs } : null;
+    }
     return {
       k,
       issue,
       code: L.drawDigits(this.seed, code, issue).join(','),
       openMs: this.openTime(code, k),
     };
+  }
+
+  // A reported draw, already in the book. One newer than the lottery's latest
+  // moves it on like a draw of our own; an older one only fills in history
+  // (plans and planners have gone past it). Returns whether it moved on.
+  reported(code, k) {
+    const st = this.state.get(code);
+    const rec = this.record(code, k);
+    if (!rec || k <= st.current) return false;
+    st.current = k;
+    this.emit('draw', { lotteryCode: code, kind: st.kind, ...rec });
+    return true;
   }
 
   // Wire form of a draw. One lottery uses the older `opendate` key.
@@ -118,6 +146,7 @@ class DrawEngine extends EventEmitter {
   }
 
   latest(code, count) {
+    if (this.book) return this.history(code, { limit: count });
     const cur = this.current(code);
     const out = [];
     for (let k = cur; k > cur - count; k--) out.push(this.record(code, k));
@@ -131,6 +160,7 @@ class DrawEngine extends EventEmitter {
     let lo = -Infinity;
     if (endDay !== null) hi = Math.min(hi, L.kRangeOfDay(kind, endDay)[1]);
     if (startDay !== null) lo = L.kRangeOfDay(kind, startDay)[0];
+    if (this.book) return this.book.newest(code, { lo, hi, limit }).map((k) => this.record(code, k));
     const out = [];
     for (let k = hi; k >= lo && out.length < limit; k--) out.push(this.record(code, k));
     return out;
@@ -153,7 +183,7 @@ class DrawEngine extends EventEmitter {
     const st = this.state.get(code);
     clearTimeout(st.timer);
     st.timer = null;
-    if (st.paused) return;
+    if (st.paused || this.book) return;
     const now = this.clock.now();
     if (st.override) {
       if (reset || st.nextAt === null) st.nextAt = now + st.override * 1000;

@@ -38,13 +38,13 @@ function fail(res, status, message, headers) {
   send(res, status, { ok: false, error: message }, headers);
 }
 
-// Reads the body as JSON. Empty body -> undefined. Content type is not
-// trusted either way: some clients send JSON without declaring it.
-function readJson(req) {
+// Reads the whole body, at most `max` bytes; above that 413 with `tooLarge`,
+// and nothing more is kept: the connection is closed after the answer.
+function readBody(req, max, tooLarge) {
   return new Promise((resolve, reject) => {
     const declared = Number(req.headers['content-length']);
-    if (declared > MAX_BODY) {
-      reject(new HttpError(413, '请求体过大（上限 1 MB）', { Connection: 'close' }));
+    if (declared > max) {
+      reject(new HttpError(413, tooLarge, { Connection: 'close' }));
       req.resume();
       return;
     }
@@ -54,9 +54,10 @@ function readJson(req) {
     req.on('data', (chunk) => {
       if (failed) return;
       size += chunk.length;
-      if (size > MAX_BODY) {
+      if (size > max) {
         failed = true;
-        reject(new HttpError(413, '请求体过大（上限 1 MB）', { Connection: 'close' }));
+        chunks.length = 0;
+        reject(new HttpError(413, tooLarge, { Connection: 'close' }));
         return;
       }
       chunks.push(chunk);
@@ -70,19 +71,21 @@ function readJson(req) {
     req.on('close', gone);
     req.on('end', () => {
       ended = true;
-      if (failed) return;
-      const text = Buffer.concat(chunks).toString('utf8').trim();
-      if (text === '') {
-        resolve(undefined);
-        return;
-      }
-      try {
-        resolve(JSON.parse(text));
-      } catch {
-        reject(new HttpError(400, '请求体不是有效的 JSON'));
-      }
+      if (!failed) resolve(Buffer.concat(chunks));
     });
   });
+}
+
+// Reads the body as JSON. Empty body -> undefined. Content type is not
+// trusted either way: some clients send JSON without declaring it.
+async function readJson(req) {
+  const text = (await readBody(req, MAX_BODY, '请求体过大（上限 1 MB）')).toString('utf8').trim();
+  if (text === '') return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw new HttpError(400, '请求体不是有效的 JSON');
+  }
 }
 
 class Router {
@@ -122,4 +125,4 @@ class Router {
   }
 }
 
-module.exports = { HttpError, ClientGone, Router, send, ok, fail, readJson, MAX_BODY, JSON_TYPE };
+module.exports = { HttpError, ClientGone, Router, send, ok, fail, readBody, readJson, MAX_BODY, JSON_TYPE };

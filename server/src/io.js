@@ -86,6 +86,13 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options, a
     socket.emit('connected', { sid: socket.id, userId, serverTime: new Date().toISOString() });
   });
 
+  // Every draw goes to everybody, ahead of the planners' verifications of it,
+  // so a client shows the draw before the results that depend on it.
+  engine.prependListener('draw', (d) => {
+    if (!isLeader()) return;
+    io.emit('lottery:draw', { lotteryCode: d.lotteryCode, issue: d.issue, code: d.code, openDate: engine.clock.format(d.openMs) });
+  });
+
   // An AI planner's events go to its owner only, never to the whole lottery room.
   const roomsOf = (planner) => (planner.type === 'ai'
     ? [`planner:${planner.id}`, `user:${planner.ownerId}`]

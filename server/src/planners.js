@@ -130,6 +130,7 @@ class PlannerSim extends EventEmitter {
   onDraw(code, k) {
     const list = this.byLottery.get(code) || [];
     const rec = this.engine.record(code, k);
+    if (!rec) return; // a gap in reported history
     const digits = rec.code.split(',').map(Number);
     for (const planner of list) {
       for (const e of [...planner.active]) this._verify(planner, e, rec, digits);
@@ -276,7 +277,7 @@ class PlannerSim extends EventEmitter {
   _weights(planner, startK) {
     const counts = [0, 1, 2, 3, 4].map(() => new Array(10).fill(0));
     for (let k = startK - 30; k < startK; k++) {
-      this.engine.digits(planner.lotteryCode, k).forEach((d, p) => { counts[p][d]++; });
+      this.engine.digits(planner.lotteryCode, k)?.forEach((d, p) => { counts[p][d]++; });
     }
     return counts.map((row) => {
       if (planner.algorithmId === 'hot') return row.map((c) => 1 + c);
@@ -470,7 +471,7 @@ class PlannerSim extends EventEmitter {
           const cur = this.engine.current(p.lotteryCode);
           for (let k = e.lastK + 1; k <= cur && e.status === 'inProgress'; k++) {
             const rec = this.engine.record(p.lotteryCode, k);
-            this._verify(p, e, rec, rec.code.split(',').map(Number));
+            if (rec) this._verify(p, e, rec, rec.code.split(',').map(Number));
           }
         }
       }

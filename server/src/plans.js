@@ -187,7 +187,7 @@ class Plans {
     let changed = false;
     for (let k = startK; k <= last && plan.status === 'inProgress'; k++) {
       const rec = this.engine.record(kind.code, k);
-      if (this.verify(plan, kind, k, rec.issue, rec.code)) changed = true;
+      if (rec && this.verify(plan, kind, k, rec.issue, rec.code)) changed = true;
     }
     return changed;
   }

@@ -4,6 +4,7 @@
 const L = require('./lottery');
 const { HttpError, send } = require('./http');
 const { bannerPng } = require('./ads');
+const { NAME: UPLOADED } = require('./uploads');
 const { customModelProblem } = require('./ai');
 const v = require('./validate');
 
@@ -30,7 +31,7 @@ function defaultVersionFeed(publicUrl) {
 }
 
 function register(router, app) {
-  const { engine, sim, accounts, plans, ads, ai, subs, live, options } = app;
+  const { engine, sim, accounts, plans, ads, ai, subs, live, options, uploads } = app;
   const clock = engine.clock;
 
   const get = (path, h) => router.add('GET', path, h);
@@ -59,7 +60,7 @@ function register(router, app) {
     const data = {};
     for (const k of engine.kinds()) {
       const draws = engine.latest(k.code, count).map((r) => engine.wire(k.code, r));
-      data[k.code] = k.singleLatest ? draws[0] : draws;
+      data[k.code] = k.singleLatest ? draws[0] ?? null : draws;
     }
     return { data };
   });
@@ -248,6 +249,7 @@ function register(router, app) {
   });
 
   get('/static/ads/:file', (rq) => {
+    if (UPLOADED.test(rq.params.file)) return uploads.serve(rq, rq.params.file);
     const m = /^([a-z-]+)\.png$/.exec(rq.params.file);
     const png = m && bannerPng(m[1]);
     if (!png) throw new HttpError(404, '文件不存在');

@@ -104,6 +104,19 @@ CREATE TABLE socket_io_attachments (
 );
 `,
   },
+  {
+    version: 3,
+    // Draws an operator reported (`--draws feed`). An issue has one code for good.
+    sql: `
+CREATE TABLE reported_draws (
+  lottery_code TEXT NOT NULL,
+  issue TEXT NOT NULL,
+  code TEXT NOT NULL CHECK (length(code) = 9),
+  open_ms {BIGINT} NOT NULL,
+  PRIMARY KEY (lottery_code, issue)
+);
+`,
+  },
 ];
 
 function render(sql, dialect) {

@@ -79,6 +79,10 @@ function register(router, app) {
     const username = v.text(b.username, 'username', { max: 64, optional: true });
     return live.sockets().filter((s) => (!socketId || s.id === socketId) && (!username || s.data.username === username));
   };
+  // Reported draws are the operator's alone.
+  const simulated = () => {
+    if (engine.book) throw new HttpError(409, '外部开奖模式（--draws feed）下不能由测试接口开奖');
+  };
   const codes = (b) => {
     const code = v.text(b.code, 'code', { max: 32, optional: true });
     if (code && !engine.has(code)) throw new HttpError(404, '彩种不存在');
@@ -100,6 +104,7 @@ function register(router, app) {
   }));
 
   post('/__test/draw', async (rq) => {
+    simulated();
     const b = v.body((await rq.body()) ?? {});
     const data = codes(b).map((code) => ({ lotteryCode: code, ...engine.wire(code, engine.drawNow(code)) }));
     // Answered once the plans are verified and stored, as a draw from the clock would leave them.
@@ -108,6 +113,7 @@ function register(router, app) {
   });
 
   post('/__test/interval', async (rq) => {
+    simulated();
     const b = v.body(await rq.body());
     const seconds = v.int(b.seconds, 'seconds', { min: 0, max: 86400 });
     const list = codes(b);

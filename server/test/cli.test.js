@@ -12,7 +12,10 @@ const { parseArgs } = require('../index');
 test('argument parsing', () => {
   assert.deepEqual(parseArgs(['--port', '0', '--fast', '--seed=7', '--no-auto-draw'], {}), { port: 0, fast: true, seed: 7, autoDraw: false });
   assert.deepEqual(parseArgs([], { ORVANE_ADMIN_USER: 'boss', ORVANE_ADMIN_PASSWORD: 'pw123456' }), { adminUser: 'boss', adminPassword: 'pw123456' });
-  for (const bad of [['--port', '70000'], ['--port'], ['--bogus'], ['--seed', 'x'], ['--ping-interval', '-5'], ['--admin-password', 'x']]) {
+  assert.deepEqual(parseArgs(['--draws', 'feed'], { ORVANE_INGEST_KEY: 'k'.repeat(16) }), { drawSource: 'feed', ingestKey: 'k'.repeat(16) });
+  assert.deepEqual(parseArgs(['--ingest-key', 'a'.repeat(16)], { ORVANE_INGEST_KEY: 'k'.repeat(16) }), { ingestKey: 'a'.repeat(16) });
+  for (const bad of [['--port', '70000'], ['--port'], ['--bogus'], ['--seed', 'x'], ['--ping-interval', '-5'], ['--admin-password', 'x'],
+    ['--draws', 'live'], ['--ingest-key', 'short']]) {
     assert.throws(() => parseArgs(bad, {}), Error, bad.join(' '));
   }
 });

@@ -74,8 +74,46 @@ test('real-time channel', async (t) => {
     got.length = 0;
     await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } });
     await settle(s);
-    assert.deepEqual(got.map((e) => e.event), ['test:marker'], 'nothing from the lottery left');
+    assert.deepEqual(got.map((e) => e.event), ['lottery:draw', 'test:marker'], 'nothing from the lottery left but the draw itself');
     s.close();
+  });
+
+  await t.test('every socket hears each draw, before the verifications it causes', async () => {
+    const v = await newUser(base);
+    const inRoom = await open(u.token);
+    const outside = await open(v.token);
+    await Promise.all([once(inRoom, 'connect'), once(outside, 'connect')]);
+    inRoom.emit('lottery:join', 'TXFFC');
+    await waitFor(async () => (await serverView(inRoom.id))?.rooms.includes('lottery:TXFFC'));
+    const gotIn = recorder(inRoom);
+    const gotOut = recorder(outside);
+
+    const drawn = (await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } })).json.data[0];
+    await Promise.all([settle(inRoom), settle(outside)]);
+    const latest = (await call(base, 'GET', '/api/lottery/latest?limit=1')).json.data.TXFFC[0];
+    const expected = { lotteryCode: 'TXFFC', issue: drawn.issue, code: latest.code, openDate: latest.open_date };
+    for (const got of [gotIn, gotOut]) {
+      assert.deepEqual(got.filter((e) => e.event === 'lottery:draw').map((e) => e.args[0]), [expected]);
+    }
+    const events = gotIn.map((e) => e.event);
+    assert.ok(events.includes('planner:verified'), 'the draw verified some planner');
+    assert.equal(events.indexOf('lottery:draw'), 0, events.join(' '));
+    assert.ok(!gotOut.some((e) => e.event.startsWith('planner:')), 'no room, no planner events');
+
+    // Draws of the schedule itself go out the same way.
+    const next = once(outside, 'lottery:draw');
+    await call(base, 'POST', '/__test/interval', { body: { code: 'JSSSC', seconds: 1 } });
+    let scheduled;
+    try {
+      [scheduled] = await next;
+    } finally {
+      await call(base, 'POST', '/__test/interval', { body: { code: 'JSSSC', seconds: 0 } });
+    }
+    assert.equal(scheduled.lotteryCode, 'JSSSC');
+    const served = (await call(base, 'GET', '/api/lottery/history/JSSSC?limit=5')).json.data.find((d) => d.issue === scheduled.issue);
+    assert.deepEqual([scheduled.code, scheduled.openDate], [served.code, served.open_date]);
+    inRoom.close();
+    outside.close();
   });
 
   await t.test('subscriptions from REST reach the socket, also after a reconnect', async () => {
