@@ -25,8 +25,9 @@ BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
     libgl-dev fonts-noto-cjk fonts-material-design-icons-iconfont)
 # dpkg-dev and file make the package (dpkg-shlibdeps); desktop-file-utils checks its menu entry.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# postgresql: the backend's tests also run against a throwaway cluster of their own.
 TEST_PACKAGES=(gnome-keyring dbus libsecret-1-0 libbenchmark-dev clang libclang-rt-14-dev
-    "${PACKAGE_PACKAGES[@]}" desktop-file-utils)
+    "${PACKAGE_PACKAGES[@]}" desktop-file-utils postgresql)
 
 ensure_node() {
     command -v node >/dev/null 2>&1 || ensure_packages nodejs npm
@@ -38,6 +39,8 @@ ensure_server_modules() {
     ensure_node
     local stamp="$ROOT/server/node_modules/.orvane-lock"
     if [ ! -f "$stamp" ] || ! cmp -s "$ROOT/server/package-lock.json" "$stamp"; then
+        # better-sqlite3 compiles its native module when no prebuilt one can be fetched.
+        ensure_packages python3 build-essential
         (cd "$ROOT/server" && npm ci --no-audit --no-fund --loglevel=error)
         cp "$ROOT/server/package-lock.json" "$stamp"
     fi

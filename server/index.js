@@ -9,7 +9,8 @@ const { createApp, DEFAULTS } = require('./src/app');
 const USAGE = `用法: node index.js [选项]
   --port N              监听端口（默认 8787，0 = 随机空闲端口）
   --host ADDR           监听地址（默认 127.0.0.1）
-  --data DIR            数据目录；不给则只保存在内存
+  --data DIR            数据目录（SQLite）；不给则只保存在内存
+  --database URL        PostgreSQL 连接串 postgres://…（或环境变量 ORVANE_DATABASE_URL）
   --seed N              开奖生成器种子（默认 ${DEFAULTS.seed}）
   --fast                快速模式：分分彩每 10 秒开奖，其余按比例缩短；AI 任务约 1 秒完成
   --no-auto-draw        不按时钟自动开奖（仅测试接口触发）
@@ -34,6 +35,7 @@ const FLAGS = {
   '--port': ['port', 'int', 0, 65535],
   '--host': ['host', 'text'],
   '--data': ['dataDir', 'text'],
+  '--database': ['database', 'text'],
   '--seed': ['seed', 'int', 0, 2 ** 31 - 1],
   '--backfill': ['backfill', 'int', 0, 2000],
   '--admin-user': ['adminUser', 'text'],
@@ -84,7 +86,12 @@ function parseArgs(argv, env = {}) {
     }
   }
   const fromEnv = {
-    adminUser: 'ORVANE_ADMIN_USER', adminPassword: 'ORVANE_ADMIN_PASSWORD', demoUser: 'ORVANE_DEMO_USER', demoPassword: 'ORVANE_DEMO_PASSWORD', ingestKey: 'ORVANE_INGEST_KEY',
+    database: 'ORVANE_DATABASE_URL',
+    adminUser: 'ORVANE_ADMIN_USER',
+    adminPassword: 'ORVANE_ADMIN_PASSWORD',
+    demoUser: 'ORVANE_DEMO_USER',
+    demoPassword: 'ORVANE_DEMO_PASSWORD',
+    ingestKey: 'ORVANE_INGEST_KEY',
   };
   for (const [key, name] of Object.entries(fromEnv)) if (out[key] === undefined && env[name]) out[key] = env[name];
   if (out.drawSource !== undefined && !['sim', 'feed'].includes(out.drawSource)) throw new Error('选项 --draws 只能是 sim 或 feed');
@@ -103,19 +110,19 @@ async function seedAccounts(app, opts) {
   const adminUser = opts.adminUser ?? (opts.demo ? 'admin' : null);
   if (adminUser) {
     const given = opts.adminPassword ?? null;
-    const exists = !!app.accounts.byName(adminUser);
+    const exists = !!(await app.accounts.byName(adminUser));
     const password = given ?? (exists ? null : randomPassword());
     await app.accounts.ensure(adminUser, password, { isAdmin: true, nickname: '管理员' });
     if (opts.demo) lines.push(`管理员: ${adminUser} / ${password ?? '(沿用已保存的密码)'}`);
   }
   if (opts.demo) {
     const demoUser = opts.demoUser ?? 'demo';
-    const exists = !!app.accounts.byName(demoUser);
+    const exists = !!(await app.accounts.byName(demoUser));
     const password = opts.demoPassword ?? (exists ? null : randomPassword());
     const { user } = await app.accounts.ensure(demoUser, password, { nickname: '演示用户', vipLevel: 1 });
     // Demo favourites: one planner of each play type on the default lottery.
     const picks = app.sim.all().filter((p) => p.type === 'algorithm' && p.lotteryCode === 'TXFFC' && p.algorithmId === 'hot');
-    for (const p of picks) app.subs.add(user.id, p.id);
+    for (const p of picks) await app.subs.add(user.id, p.id);
     lines.push(`演示用户: ${demoUser} / ${password ?? '(沿用已保存的密码)'}`);
   }
   return lines;
@@ -134,14 +141,16 @@ async function main() {
     return;
   }
   let app;
+  let lines;
   try {
     app = createApp(opts);
+    await app.ready();
+    // Accounts exist before the port is announced: a launcher may log in at once.
+    lines = await seedAccounts(app, opts);
   } catch (err) {
     process.stderr.write(`无法启动: ${err.message}\n`);
     process.exit(1);
   }
-  // Accounts exist before the port is announced: a launcher may log in at once.
-  const lines = await seedAccounts(app, opts);
   let port;
   try {
     port = await app.start();
@@ -149,10 +158,8 @@ async function main() {
     process.stderr.write(`无法监听 ${opts.host ?? DEFAULTS.host}:${opts.port ?? DEFAULTS.port}: ${err.message}\n`);
     process.exit(1);
   }
-  // The seeded accounts and ads are on disk before anybody is told where to log in.
-  await app.store.commit();
   process.stdout.write(`${port}\n`);
-  const where = app.options.dataDir ? `数据目录 ${app.options.dataDir}` : '数据仅在内存中';
+  const where = app.options.database ? 'PostgreSQL 数据库' : app.options.dataDir ? `数据目录 ${app.options.dataDir}` : '数据仅在内存中';
   process.stdout.write(`Orvane 参考后端已启动: ${app.options.publicUrl}（${where}${opts.testControl ? '，测试控制已启用' : ''}${opts.fast ? '，快速开奖' : ''}${opts.drawSource === 'feed' ? '，开奖由运营方录入' : ''}）\n`);
   for (const line of lines) process.stdout.write(`${line}\n`);
 

@@ -7,6 +7,7 @@ const crypto = require('node:crypto');
 const { EventEmitter } = require('node:events');
 const { HttpError } = require('./http');
 const v = require('./validate');
+const { isUniqueViolation } = require('./db');
 
 const USERNAME = /^[A-Za-z0-9_\u4e00-\u9fa5]{3,20}$/;
 const LOGIN_WINDOW_MS = 10 * 60 * 1000;
@@ -47,30 +48,38 @@ function checkPasswordRules(password, field) {
   return password;
 }
 
+function rowToUser(r) {
+  return {
+    id: r.id, username: r.username, nickname: r.nickname, vipLevel: r.vip_level,
+    isAdmin: r.is_admin === 1, passwordHash: r.password_hash, createdAt: r.created_at,
+  };
+}
+
+const USER_COLUMNS = 'u.id, u.username, u.nickname, u.vip_level, u.is_admin, u.password_hash, u.created_at';
+
 class Accounts extends EventEmitter {
-  constructor(store, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now, maxTracked = LOGIN_MAX_TRACKED } = {}) {
+  constructor(db, { tokenTtlMs = 7 * 24 * 3600 * 1000, scryptN = 16384, now = Date.now, maxTracked = LOGIN_MAX_TRACKED } = {}) {
     super();
-    this.store = store;
+    this.db = db;
     this.tokenTtlMs = tokenTtlMs;
     this.scryptN = scryptN;
     this.now = now;
-    // "address name" -> { count, since }: a stranger's failures lock only the stranger out.
-    this.failures = new Map();
     this.maxTracked = maxTracked;
     this.dummyHash = null;
   }
 
-  get users() {
-    return this.store.data.users;
+  async byName(username) {
+    const r = await this.db.get(`SELECT ${USER_COLUMNS} FROM users u WHERE u.username_key = ?`, [String(username).toLowerCase()]);
+    return r ? rowToUser(r) : null;
   }
 
-  byName(username) {
-    const lower = String(username).toLowerCase();
-    return this.users.find((u) => u.username.toLowerCase() === lower);
+  async byId(id) {
+    const r = await this.db.get(`SELECT ${USER_COLUMNS} FROM users u WHERE u.id = ?`, [id]);
+    return r ? rowToUser(r) : null;
   }
 
-  byId(id) {
-    return this.users.find((u) => u.id === id);
+  async count() {
+    return Number((await this.db.get('SELECT COUNT(*) AS n FROM users')).n);
   }
 
   publicUser(u) {
@@ -81,30 +90,31 @@ class Accounts extends EventEmitter {
     v.text(username, 'username', { max: 20 });
     if (!USERNAME.test(username)) throw v.bad('用户名须为 3–20 位字母、数字、下划线或汉字');
     checkPasswordRules(password, 'password');
-    if (this.byName(username)) throw new HttpError(409, '用户名已存在');
+    if (await this.byName(username)) throw new HttpError(409, '用户名已存在');
     const passwordHash = await hashPassword(password, this.scryptN);
-    if (this.byName(username)) throw new HttpError(409, '用户名已存在'); // raced with another register
-    const user = {
-      id: this.store.nextId('user'),
-      username,
-      nickname: nickname ?? username,
-      vipLevel,
-      isAdmin,
-      passwordHash,
-      createdAt: new Date(this.now()).toISOString(),
-    };
-    this.users.push(user);
-    this.store.put('users', user);
-    return user;
+    const createdAt = new Date(this.now()).toISOString();
+    let row;
+    try {
+      // The id comes from the database, never from a counter of our own.
+      row = await this.db.get(
+        `INSERT INTO users (username, username_key, nickname, vip_level, is_admin, password_hash, created_at)
+         VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id`,
+        [username, username.toLowerCase(), nickname ?? username, vipLevel, isAdmin ? 1 : 0, passwordHash, createdAt],
+      );
+    } catch (err) {
+      if (isUniqueViolation(err)) throw new HttpError(409, '用户名已存在'); // raced with another register
+      throw err;
+    }
+    return { id: row.id, username, nickname: nickname ?? username, vipLevel, isAdmin, passwordHash, createdAt };
   }
 
   // Creates the account or, when it exists, makes it match the given rights and password.
   async ensure(username, password, { isAdmin = false, nickname, vipLevel = 0 } = {}) {
-    const existing = this.byName(username);
+    const existing = await this.byName(username);
     if (!existing) return { user: await this.register(username, password, { isAdmin, nickname, vipLevel }), created: true };
     if (password !== null) existing.passwordHash = await hashPassword(password, this.scryptN);
     existing.isAdmin = isAdmin;
-    this.store.put('users', existing);
+    await this.db.run('UPDATE users SET password_hash = ?, is_admin = ? WHERE id = ?', [existing.passwordHash, isAdmin ? 1 : 0, existing.id]);
     return { user: existing, created: false };
   }
 
@@ -115,64 +125,82 @@ class Accounts extends EventEmitter {
     }
     const key = `${address} ${username.toLowerCase()}`;
     const now = this.now();
-    const f = this.failures.get(key);
-    if (f && now - f.since < LOGIN_WINDOW_MS && f.count >= LOGIN_MAX_FAILURES) {
-      const minutes = Math.ceil((LOGIN_WINDOW_MS - (now - f.since)) / 60000);
+    // The attempt is counted before the slow hash: guesses sent in parallel
+    // all see each other's counts, so no more than the limit are ever tried.
+    const attempt = await this.countAttempt(key, now);
+    if (attempt.count > LOGIN_MAX_FAILURES) {
+      const minutes = Math.max(1, Math.ceil((LOGIN_WINDOW_MS - (now - attempt.since)) / 60000));
       throw new HttpError(429, `登录失败次数过多，请 ${minutes} 分钟后再试`, { 'Retry-After': String(minutes * 60) });
     }
-    const user = this.byName(username);
+    const user = await this.byName(username);
     if (!this.dummyHash) this.dummyHash = await hashPassword('not-a-password', this.scryptN);
     // Hash even for unknown names so the answer time does not reveal them.
     const good = await checkPassword(password, user ? user.passwordHash : this.dummyHash);
-    if (!user || !good) {
-      const entry = f && now - f.since < LOGIN_WINDOW_MS ? f : { count: 0, since: now };
-      entry.count++;
-      this.failures.delete(key); // re-inserted last: the map stays ordered by last failure
-      this.noteFailure(key, entry, now);
-      throw new HttpError(401, '账号或密码错误');
-    }
-    this.failures.delete(key);
-    return { token: this.issueToken(user), user };
+    if (!user || !good) throw new HttpError(401, '账号或密码错误');
+    await this.db.run('DELETE FROM login_failures WHERE key = ?', [key]);
+    return { token: await this.issueToken(user), user };
+  }
+
+  // One more attempt for `key` inside the window -> { count, since }. Shared
+  // by every process on the database.
+  async countAttempt(key, now) {
+    const stale = now - LOGIN_WINDOW_MS;
+    const row = await this.db.get(
+      `INSERT INTO login_failures (key, count, since) VALUES (?, 1, ?)
+       ON CONFLICT (key) DO UPDATE SET
+         count = CASE WHEN login_failures.since <= ? THEN 1 ELSE login_failures.count + 1 END,
+         since = CASE WHEN login_failures.since <= ? THEN excluded.since ELSE login_failures.since END
+       RETURNING count, since`,
+      [key, now, stale, stale],
+    );
+    if (Number(row.count) === 1) await this.boundFailures(now);
+    return { count: Number(row.count), since: Number(row.since) };
   }
 
   // Bounded: a flood of names or addresses forgets the stalest entries first.
-  noteFailure(key, entry, now) {
-    if (this.failures.size >= this.maxTracked) {
-      for (const [k, f] of this.failures) if (now - f.since >= LOGIN_WINDOW_MS) this.failures.delete(k);
-      while (this.failures.size >= this.maxTracked) this.failures.delete(this.failures.keys().next().value);
+  async boundFailures(now) {
+    await this.db.run('DELETE FROM login_failures WHERE since <= ?', [now - LOGIN_WINDOW_MS]);
+    const { n } = await this.db.get('SELECT COUNT(*) AS n FROM login_failures');
+    const excess = Number(n) - this.maxTracked;
+    if (excess > 0) {
+      await this.db.run('DELETE FROM login_failures WHERE key IN (SELECT key FROM login_failures ORDER BY since, key LIMIT ?)', [excess]);
     }
-    this.failures.set(key, entry);
   }
 
-  issueToken(user) {
+  async failureCount() {
+    return Number((await this.db.get('SELECT COUNT(*) AS n FROM login_failures')).n);
+  }
+
+  async issueToken(user) {
     const token = crypto.randomBytes(32).toString('base64url');
     const now = this.now();
-    const session = { hash: tokenHash(token), userId: user.id, createdAt: now, expiresAt: now + this.tokenTtlMs };
-    this.store.data.sessions.push(session);
-    this.store.put('sessions', session);
-    this.pruneSessions();
+    await this.db.run('INSERT INTO sessions (hash, user_id, created_at, expires_at) VALUES (?, ?, ?, ?)',
+      [tokenHash(token), user.id, now, now + this.tokenTtlMs]);
+    await this.db.run('DELETE FROM sessions WHERE expires_at <= ?', [now]);
     return token;
   }
 
-  pruneSessions() {
-    const now = this.now();
-    for (const s of this.store.data.sessions) if (s.expiresAt <= now) this.store.del('sessions', s.hash);
-    this.store.data.sessions = this.store.data.sessions.filter((s) => s.expiresAt > now);
-  }
-
   // Token -> { user, session } or null.
-  authenticate(token) {
+  async authenticate(token) {
     if (typeof token !== 'string' || token.length < 16 || token.length > 256) return null;
-    const hash = tokenHash(token);
-    const session = this.store.data.sessions.find((s) => s.hash === hash);
-    if (!session || session.expiresAt <= this.now()) return null;
-    const user = this.byId(session.userId);
-    return user ? { user, session } : null;
+    const r = await this.db.get(
+      `SELECT ${USER_COLUMNS}, s.hash, s.expires_at FROM sessions s JOIN users u ON u.id = s.user_id
+       WHERE s.hash = ? AND s.expires_at > ?`,
+      [tokenHash(token), this.now()],
+    );
+    return r ? { user: rowToUser(r), session: { hash: r.hash, userId: r.id, expiresAt: r.expires_at } } : null;
   }
 
-  sessionValid(hash) {
-    const session = this.store.data.sessions.find((s) => s.hash === hash);
-    return !!session && session.expiresAt > this.now();
+  // The hashes among `hashes` whose sessions are still valid.
+  async validSessions(hashes) {
+    const out = new Set();
+    const list = [...hashes];
+    for (let i = 0; i < list.length; i += 500) {
+      const part = list.slice(i, i + 500);
+      const rows = await this.db.all(`SELECT hash FROM sessions WHERE expires_at > ? AND hash IN (${part.map(() => '?').join(',')})`, [this.now(), ...part]);
+      for (const r of rows) out.add(r.hash);
+    }
+    return out;
   }
 
   async changePassword(auth, oldPassword, newPassword) {
@@ -180,28 +208,37 @@ class Accounts extends EventEmitter {
     checkPasswordRules(newPassword, 'newPassword');
     if (!(await checkPassword(oldPassword, auth.user.passwordHash))) throw v.bad('原密码错误');
     if (oldPassword === newPassword) throw v.bad('新密码不能与原密码相同');
-    auth.user.passwordHash = await hashPassword(newPassword, this.scryptN);
-    // Other sessions end; the one that changed the password stays.
-    this.store.put('users', auth.user);
-    this._revoke((s) => s.userId === auth.user.id && s.hash !== auth.session.hash);
+    const hash = await hashPassword(newPassword, this.scryptN);
+    // Other sessions end with the same commit; the one that changed the password stays.
+    const gone = await this.db.tx(async (t) => {
+      await t.run('UPDATE users SET password_hash = ? WHERE id = ?', [hash, auth.user.id]);
+      return this._revoke(t, 'user_id = ? AND hash <> ?', [auth.user.id, auth.session.hash]);
+    });
+    this._announce(gone);
   }
 
-  revokeToken(token) {
-    const hash = tokenHash(String(token));
-    return this._revoke((s) => s.hash === hash);
+  async revokeToken(token) {
+    return this._revokeNow('hash = ?', [tokenHash(String(token))]);
   }
 
-  revokeUser(userId) {
-    return this._revoke((s) => s.userId === userId);
+  async revokeUser(userId) {
+    return this._revokeNow('user_id = ?', [userId]);
   }
 
-  _revoke(pred) {
-    const gone = this.store.data.sessions.filter(pred);
-    if (gone.length === 0) return 0;
-    this.store.data.sessions = this.store.data.sessions.filter((s) => !pred(s));
-    for (const s of gone) this.store.del('sessions', s.hash);
-    for (const s of gone) this.emit('revoked', s.hash);
+  async _revokeNow(where, params) {
+    const gone = await this.db.tx((t) => this._revoke(t, where, params));
+    this._announce(gone);
     return gone.length;
+  }
+
+  async _revoke(t, where, params) {
+    const rows = await t.all(`SELECT hash FROM sessions WHERE ${where}`, params);
+    if (rows.length) await t.run(`DELETE FROM sessions WHERE ${where}`, params);
+    return rows.map((r) => r.hash);
+  }
+
+  _announce(hashes) {
+    for (const h of hashes) this.emit('revoked', h);
   }
 }
 

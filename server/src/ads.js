@@ -55,46 +55,85 @@ function checkLink(value, field, { required }) {
   return s;
 }
 
+const COLUMNS = 'id, title, image_url, link_url, position, sort_order, weight, start_at, end_at, enabled, view_count, click_count, remark, created_at, updated_at';
+const COUNT_FLUSH_MS = 5000;
+
+function fromRow(r) {
+  return { ...r, enabled: r.enabled === 1 };
+}
+
 class Ads {
-  constructor(store, clock, publicUrl) {
-    this.store = store;
+  constructor(db, clock, publicUrl, { log = () => {} } = {}) {
+    this.db = db;
     this.clock = clock;
-    if (!store.data.settings.adsSeeded) {
-      for (const ad of seedAds(publicUrl)) this.create({ ...ad, enabled: true, weight: 1, remark: '默认广告' });
-      store.data.settings.adsSeeded = true;
-      store.set('settings');
-    }
+    this.publicUrl = publicUrl;
+    this.log = log;
+    // Views and clicks are counted here and added to the records every few
+    // seconds: an anonymous request costs no write of its own and storage
+    // does not grow with traffic.
+    this.counts = new Map(); // id -> { views, clicks }
+    this.timer = setInterval(() => this.flush().catch((err) => this.log(`[ads] 计数保存失败: ${err.message}`)), COUNT_FLUSH_MS);
+    this.timer.unref?.();
   }
 
-  get all() {
-    return this.store.data.ads;
+  // The default ads, once per database (several processes may start together).
+  async init() {
+    await this.db.tx(async (t) => {
+      const r = await t.run("INSERT INTO settings (key, value) VALUES ('adsSeeded', 'true') ON CONFLICT DO NOTHING");
+      if (r.changes === 0) return;
+      for (const ad of seedAds(this.publicUrl)) await this._insert(t, { ...ad, enabled: true, weight: 1, remark: '默认广告' });
+    });
   }
 
-  find(id) {
-    return this.all.find((a) => a.id === id);
+  async all() {
+    await this.flush();
+    return (await this.db.all(`SELECT ${COLUMNS} FROM ads ORDER BY id`)).map(fromRow);
+  }
+
+  async find(id) {
+    const r = await this.db.get(`SELECT ${COLUMNS} FROM ads WHERE id = ?`, [id]);
+    return r ? fromRow(r) : null;
+  }
+
+  bump(id, field) {
+    let c = this.counts.get(id);
+    if (!c) this.counts.set(id, (c = { views: 0, clicks: 0 }));
+    c[field]++;
+  }
+
+  async flush() {
+    if (this.counts.size === 0) return;
+    const counts = [...this.counts];
+    this.counts.clear();
+    await this.db.tx(async (t) => {
+      for (const [id, c] of counts) {
+        await t.run('UPDATE ads SET view_count = view_count + ?, click_count = click_count + ? WHERE id = ?', [c.views, c.clicks, id]);
+      }
+    });
+  }
+
+  async close() {
+    clearInterval(this.timer);
+    await this.flush();
   }
 
   // Public feed: enabled ads inside their time window, grouped and ordered.
-  feed() {
+  async feed() {
     const now = this.clock.now();
-    const live = this.all.filter((a) => a.enabled
-      && (!a.start_at || this.clock.parseLocal(a.start_at) <= now)
-      && (!a.end_at || this.clock.parseLocal(a.end_at) > now))
-      .sort((a, b) => a.sort_order - b.sort_order || a.id - b.id);
+    const rows = await this.db.all('SELECT id, title, image_url, link_url, position, sort_order, start_at, end_at FROM ads WHERE enabled = 1 ORDER BY sort_order, id');
     const out = { left: [], right: [], full: [] };
-    for (const a of live) {
-      a.view_count++;
-      this.store.patch('ads', a.id, { view_count: a.view_count });
+    for (const a of rows) {
+      if ((a.start_at && this.clock.parseLocal(a.start_at) > now) || (a.end_at && this.clock.parseLocal(a.end_at) <= now)) continue;
+      this.bump(a.id, 'views');
       out[a.position].push({ id: a.id, title: a.title, imageUrl: a.image_url, linkUrl: a.link_url, position: a.position, sortOrder: a.sort_order });
     }
     return out;
   }
 
-  click(id) {
-    const ad = this.find(id);
-    if (!ad || !ad.enabled) throw new HttpError(404, '广告不存在');
-    ad.click_count++;
-    this.store.patch('ads', ad.id, { click_count: ad.click_count });
+  async click(id) {
+    const ad = await this.db.get('SELECT id, link_url FROM ads WHERE id = ? AND enabled = 1', [id]);
+    if (!ad) throw new HttpError(404, '广告不存在');
+    this.bump(ad.id, 'clicks');
     return ad.link_url;
   }
 
@@ -127,34 +166,38 @@ class Ads {
     return next;
   }
 
-  create(raw) {
+  async _insert(t, raw) {
     const now = this.clock.format(this.clock.now());
-    const ad = this._apply({ view_count: 0, click_count: 0 }, raw, true);
-    const full = {
-      id: this.store.nextId('ad'),
-      title: ad.title, image_url: ad.image_url, link_url: ad.link_url, position: ad.position,
-      sort_order: ad.sort_order, weight: ad.weight, start_at: ad.start_at, end_at: ad.end_at,
-      enabled: ad.enabled, view_count: 0, click_count: 0, remark: ad.remark, created_at: now, updated_at: now,
-    };
-    this.all.push(full);
-    this.store.put('ads', full);
-    return full;
+    const ad = this._apply({}, raw, true);
+    const row = await t.get(
+      `INSERT INTO ads (title, image_url, link_url, position, sort_order, weight, start_at, end_at, enabled, view_count, click_count, remark, created_at, updated_at)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?) RETURNING ${COLUMNS}`,
+      [ad.title, ad.image_url, ad.link_url, ad.position, ad.sort_order, ad.weight, ad.start_at, ad.end_at, ad.enabled ? 1 : 0, ad.remark, now, now],
+    );
+    return fromRow(row);
   }
 
-  update(id, raw) {
-    const ad = this.find(id);
+  create(raw) {
+    return this._insert(this.db, raw);
+  }
+
+  async update(id, raw) {
+    const ad = await this.find(id);
     if (!ad) throw new HttpError(404, '广告不存在');
     const next = this._apply(ad, raw, false);
-    Object.assign(ad, next, { updated_at: this.clock.format(this.clock.now()) });
-    this.store.put('ads', ad);
-    return ad;
+    const row = await this.db.get(
+      `UPDATE ads SET title = ?, image_url = ?, link_url = ?, position = ?, sort_order = ?, weight = ?, start_at = ?, end_at = ?,
+       enabled = ?, remark = ?, updated_at = ? WHERE id = ? RETURNING ${COLUMNS}`,
+      [next.title, next.image_url, next.link_url, next.position, next.sort_order, next.weight, next.start_at, next.end_at,
+        next.enabled ? 1 : 0, next.remark, this.clock.format(this.clock.now()), id],
+    );
+    if (!row) throw new HttpError(404, '广告不存在');
+    return fromRow(row);
   }
 
-  remove(id) {
-    const i = this.all.findIndex((a) => a.id === id);
-    if (i < 0) throw new HttpError(404, '广告不存在');
-    this.all.splice(i, 1);
-    this.store.del('ads', id);
+  async remove(id) {
+    const r = await this.db.run('DELETE FROM ads WHERE id = ?', [id]);
+    if (r.changes === 0) throw new HttpError(404, '广告不存在');
   }
 }
 

@@ -49,8 +49,9 @@ function customModelProblem(apiUrl, apiKey, modelId) {
 }
 
 class AiService {
-  constructor({ engine, sim, seed, fast = false }) {
+  constructor({ engine, sim, seed, fast = false, persist = async () => {} }) {
     this.engine = engine;
+    this.persist = persist; // saves a published AI planner; the task is done once it is stored
     this.sim = sim;
     this.seed = String(seed);
     this.tasks = new Map();
@@ -174,8 +175,7 @@ class AiService {
       model: p.model,
     });
     const kind = L.BY_CODE.get(p.lotteryCode);
-    task.status = 'done';
-    task.result = {
+    const result = {
       numbers,
       positions: p.positions,
       totalPeriods: p.totalPeriods,
@@ -185,6 +185,14 @@ class AiService {
       startIssue: L.issueOf(kind, emission.startK),
       endIssue: L.issueOf(kind, emission.startK + emission.totalPeriods - 1),
     };
+    // Reported done only once the planner is stored: a poll that sees it may rely on it.
+    Promise.resolve(this.persist(planner)).then(() => {
+      task.status = 'done';
+      task.result = result;
+    }, () => {
+      task.status = 'error';
+      task.error = '号码保存失败，请重试';
+    });
   }
 
   poll(user, taskId) {

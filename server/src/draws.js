@@ -25,7 +25,7 @@ class DrawEngine extends EventEmitter {
         kind,
         // Reported draws: issues before the one due now are history when they
         // arrive, so back-filling a day does not replay it to every client.
-        current: book ? Math.max(book.maxK(kind.code) ?? -Infinity, due - 1) : due,
+        current: book ? due - 1 : due,
         override: fast, // seconds between draws when not following the calendar, 0 = calendar
         paused: !this.autoDraw,
         timer: null,
@@ -80,6 +80,24 @@ class DrawEngine extends EventEmitter {
     return rec;
   }
 
+  // Another process drew up to k: the same draws happen here, without a clock.
+  follow(code, k, openMs) {
+    if (this.book) {
+      this.reported(code, k);
+      return;
+    }
+    const st = this.state.get(code);
+    while (st.current < k) this._draw(st, st.current + 1 === k && openMs ? openMs : L.scheduledOpen(st.kind, st.current + 1, this.clock));
+    // A take-over keeps the cadence the leader had.
+    if (st.override && openMs) st.nextAt = openMs + st.override * 1000;
+  }
+
+  // Where a process that drew before us left off (start or take-over).
+  skipTo(code, k) {
+    const st = this.state.get(code);
+    if (k > st.current) st.current = k;
+  }
+
   openTime(code, k) {
     const st = this.state.get(code);
     return this.book?.get(code, k)?.openMs ?? st.opens.get(k) ?? L.scheduledOpen(st.kind, k, this.clock);
@@ -111,9 +129,10 @@ class DrawEngine extends EventEmitter {
   // (plans and planners have gone past it). Returns whether it moved on.
   reported(code, k) {
     const st = this.state.get(code);
-    if (k <= st.current) return false;
+    const rec = this.record(code, k);
+    if (!rec || k <= st.current) return false;
     st.current = k;
-    this.emit('draw', { lotteryCode: code, kind: st.kind, ...this.record(code, k) });
+    this.emit('draw', { lotteryCode: code, kind: st.kind, ...rec });
     return true;
   }
 

@@ -4,6 +4,9 @@
 
 const MAX_BODY = 1024 * 1024;
 
+// The client went away before its request body arrived: nobody to answer, nothing to log.
+class ClientGone extends Error {}
+
 class HttpError extends Error {
   constructor(status, message, headers = {}) {
     super(message);
@@ -59,11 +62,15 @@ function readBody(req, max, tooLarge) {
       }
       chunks.push(chunk);
     });
-    req.on('error', (err) => {
-      if (!failed) reject(err);
+    let ended = false;
+    const gone = () => {
+      if (!failed && !ended) reject(new ClientGone('request aborted'));
       failed = true;
-    });
+    };
+    req.on('error', gone);
+    req.on('close', gone);
     req.on('end', () => {
+      ended = true;
       if (!failed) resolve(Buffer.concat(chunks));
     });
   });
@@ -118,4 +125,4 @@ class Router {
   }
 }
 
-module.exports = { HttpError, Router, send, ok, fail, readBody, readJson, MAX_BODY, JSON_TYPE };
+module.exports = { HttpError, ClientGone, Router, send, ok, fail, readBody, readJson, MAX_BODY, JSON_TYPE };

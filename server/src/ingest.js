@@ -19,7 +19,7 @@ function sameSecret(given, key) {
 }
 
 // The ingest key (X-Ingest-Key, or as the bearer token) or an administrator's token.
-function authorize(rq, key) {
+async function authorize(rq, key) {
   const header = rq.req.headers['x-ingest-key'];
   if (header !== undefined) {
     if (key && typeof header === 'string' && sameSecret(header.trim(), key)) return;
@@ -27,8 +27,10 @@ function authorize(rq, key) {
   }
   const token = rq.bearer();
   if (key && token && sameSecret(token, key)) return;
-  rq.admin();
+  await rq.admin();
 }
+
+const conflict = (issue, known, code) => new HttpError(409, `第 ${issue} 期已有开奖号码 ${known}，与提交的 ${code} 不同`);
 
 // One reported draw -> { kind, k, issue, code, openMs, known } or throws
 // HttpError: 400 for a malformed draw, 409 for a different code of a known issue.
@@ -61,17 +63,16 @@ function checkDraw(raw, engine, book) {
   }
 
   const known = book.get(kind.code, k);
-  if (known && known.code !== code) {
-    throw new HttpError(409, `第 ${issue} 期已有开奖号码 ${known.code}，与提交的 ${code} 不同`);
-  }
+  if (known && known.code !== code) throw conflict(issue, known.code, code);
   return { kind, k, issue, code, openMs, known: !!known };
 }
 
-// Checks and records a list of draws. Accepted draws are on disk before any
-// of them is verified or pushed; then they move their lotteries on in issue order.
+// Checks and records a list of draws. Accepted draws are in the database
+// before any of them is verified or pushed; then the leading process moves
+// their lotteries on in issue order (app.feed).
 async function ingest(app, list) {
   const results = [];
-  const fresh = [];
+  const checked = [];
   list.forEach((raw, index) => {
     // Enough of a refused draw for the operator to find it in the file.
     const echo = {};
@@ -79,25 +80,30 @@ async function ingest(app, list) {
     try {
       const d = checkDraw(raw, app.engine, app.book);
       const result = { index, lotteryCode: d.kind.code, issue: d.issue, status: d.known ? 'duplicate' : 'accepted' };
-      if (!d.known) {
-        app.book.add(d.kind.code, d.k, d.code, d.openMs);
-        fresh.push({ d, result });
-      }
+      if (!d.known) checked.push({ d, result });
       results.push(result);
     } catch (err) {
       if (!(err instanceof HttpError)) throw err;
       results.push({ index, ...echo, status: 'refused', error: err.message, httpStatus: err.status });
     }
   });
-  await app.book.commit();
+  // Another request, here or on another process, may have stored the same issue meanwhile.
+  const before = await app.book.store(app.db, checked.map((c) => c.d));
+  const fresh = [];
+  checked.forEach(({ d, result }, i) => {
+    if (before[i] === null) fresh.push({ d, result });
+    else if (before[i] === d.code) result.status = 'duplicate';
+    else Object.assign(result, { status: 'refused', error: conflict(d.issue, before[i], d.code).message, httpStatus: 409 });
+  });
   fresh.sort((a, b) => a.d.k - b.d.k);
-  for (const { d, result } of fresh) result.pushed = app.engine.reported(d.kind.code, d.k);
+  const pushed = await app.feed.reported(fresh.map(({ d }) => ({ lotteryCode: d.kind.code, k: d.k, code: d.code, openMs: d.openMs })));
+  fresh.forEach(({ result }, i) => { result.pushed = pushed[i]; });
   return results;
 }
 
 function register(router, app) {
   router.add('POST', '/api/admin/draws', async (rq) => {
-    authorize(rq, app.options.ingestKey);
+    await authorize(rq, app.options.ingestKey);
     if (!app.book) throw new HttpError(409, '服务器使用模拟开奖（--draws sim），不接受外部开奖');
     const body = await rq.body();
     if (v.isObject(body) && Object.prototype.hasOwnProperty.call(body, 'draws')) {

@@ -7,7 +7,7 @@ const { Server } = require('socket.io');
 const MAX_RECORDED = 200;
 const MAX_CLOSED = 50;
 
-function attachIo(httpServer, { accounts, sim, engine, subscriptions, options }) {
+function attachIo(httpServer, { accounts, sim, engine, subscriptions, options, adapter = null, isLeader = () => true }) {
   const io = new Server(httpServer, {
     serveClient: false,
     pingInterval: options.pingInterval,
@@ -15,12 +15,19 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
     connectTimeout: options.connectTimeout,
     maxHttpBufferSize: 1e6,
   });
+  // Several processes: rooms and events span all of them.
+  if (adapter) io.adapter(adapter);
   const record = !!options.testControl;
   const closed = [];
 
-  io.use((socket, next) => {
+  io.use(async (socket, next) => {
     const auth = socket.handshake.auth;
-    const found = auth && typeof auth === 'object' ? accounts.authenticate(auth.token) : null;
+    let found = null;
+    try {
+      found = auth && typeof auth === 'object' ? await accounts.authenticate(auth.token) : null;
+    } catch (err) {
+      options.log(`[io] ${err.message}`);
+    }
     if (!found) {
       const err = new Error('not authorized');
       err.data = { code: 401, message: '未登录或登录已过期' };
@@ -32,13 +39,21 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
     socket.data.tokenHash = found.session.hash;
     socket.data.connectedAt = Date.now();
     socket.data.events = [];
+    try {
+      socket.data.subscriptions = await subscriptions.of(found.user.id);
+    } catch (err) {
+      next(err);
+      return;
+    }
     next();
   });
 
   io.on('connection', (socket) => {
     const { userId } = socket.data;
     socket.join(`user:${userId}`);
-    for (const id of subscriptions.of(userId)) socket.join(`planner:${id}`);
+    // A room per session: a revocation on any process reaches the sockets it opened.
+    socket.join(`session:${socket.data.tokenHash}`);
+    for (const id of socket.data.subscriptions) socket.join(`planner:${id}`);
     if (record) {
       socket.onAny((event, ...args) => {
         socket.data.events.push({ event, args, at: Date.now() });
@@ -74,6 +89,7 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
   // Every draw goes to everybody, ahead of the planners' verifications of it,
   // so a client shows the draw before the results that depend on it.
   engine.prependListener('draw', (d) => {
+    if (!isLeader()) return;
     io.emit('lottery:draw', { lotteryCode: d.lotteryCode, issue: d.issue, code: d.code, openDate: engine.clock.format(d.openMs) });
   });
 
@@ -81,27 +97,35 @@ function attachIo(httpServer, { accounts, sim, engine, subscriptions, options })
   const roomsOf = (planner) => (planner.type === 'ai'
     ? [`planner:${planner.id}`, `user:${planner.ownerId}`]
     : [`lottery:${planner.lotteryCode}`, `planner:${planner.id}`]);
+  // Every process follows the draws; only the leader's events go out.
   sim.on('emit', ({ planner, emission }) => {
+    if (!isLeader()) return;
     io.to(roomsOf(planner)).emit('planner:emit', { plannerId: planner.id, emission: sim.emissionJson(planner, emission) });
   });
   sim.on('verified', ({ planner, payload }) => {
+    if (!isLeader()) return;
     io.to(roomsOf(planner)).emit('planner:verified', payload);
   });
 
   // A revoked or expired session loses its live connection too.
   accounts.on('revoked', (hash) => {
-    for (const s of io.of('/').sockets.values()) if (s.data.tokenHash === hash) s.disconnect(true);
+    io.in(`session:${hash}`).disconnectSockets(true);
   });
-  const sweep = setInterval(() => {
-    for (const s of io.of('/').sockets.values()) {
-      if (!accounts.sessionValid(s.data.tokenHash)) s.disconnect(true);
+  const sweep = setInterval(async () => {
+    const sockets = [...io.of('/').sockets.values()];
+    if (sockets.length === 0) return;
+    try {
+      const valid = await accounts.validSessions(new Set(sockets.map((s) => s.data.tokenHash)));
+      for (const s of sockets) if (!valid.has(s.data.tokenHash)) s.disconnect(true);
+    } catch (err) {
+      options.log(`[io] ${err.message}`);
     }
   }, 30000);
   sweep.unref?.();
 
   return {
     io,
-    online: () => io.of('/').sockets.size,
+    online: async () => (adapter ? (await io.fetchSockets()).length : io.of('/').sockets.size),
     sockets: () => [...io.of('/').sockets.values()],
     closed: () => closed,
     joinPlanner(userId, plannerId, join) {

@@ -214,7 +214,11 @@ class PlannerSim extends EventEmitter {
     const numbers = this._algorithmNumbers(planner, k + 1);
     // Publishing takes a moment after the draw; replayed history gets the same offset.
     const emittedAt = this.quiet ? openMs + 3000 : this.clock.now();
-    return this._addEmission(planner, { startK: k + 1, numbers, positions: planner.combos, totalPeriods: planner.totalPeriods, emittedAt });
+    // The id follows from planner and issue: every process that replays the same draws names it alike.
+    // Rising with the issue, far above the AI emissions' counter, odd or even at random.
+    const bit = L.rng(`${this.seed}|emission|${planner.id}|${k + 1}`)() < 0.5 ? 1 : 0;
+    const id = ((k + 1) * 4096 + planner.id) * 2 + bit;
+    return this._addEmission(planner, { startK: k + 1, numbers, positions: planner.combos, totalPeriods: planner.totalPeriods, emittedAt, id });
   }
 
   // Adds an emission that starts at startK; used by algorithm and AI planners.
@@ -427,6 +431,17 @@ class PlannerSim extends EventEmitter {
         winAtPeriod: e.winAtPeriod, winCode: e.winCode, emittedAt: e.emittedAt, lastK: e.lastK,
       })),
     };
+  }
+
+  // Takes an AI planner as another process saved it, replacing this process's copy.
+  replaceAi(d) {
+    const old = this.planners.get(d.id);
+    if (old) {
+      this.planners.delete(d.id);
+      const list = this.byLottery.get(old.lotteryCode);
+      list.splice(list.indexOf(old), 1);
+    }
+    this.importAi([d]);
   }
 
   importAi(list) {

@@ -32,55 +32,83 @@ function digitList(list, field) {
   return [...list];
 }
 
+// The parts of a plan that never change after it was submitted, and the ones
+// each draw updates: a verification rewrites the small part only.
+const BET_FIELDS = ['lotteryType', 'playType', 'startIssue', 'endIssue', 'totalPeriods', 'selectedNumbers', 'unitCost',
+  'odds', 'totalBets', 'multipliers', 'extraCombos', 'singleStyleNumbers', 'createdAt'];
+const PROGRESS_FIELDS = ['status', 'currentPeriodIndex', 'winAtPeriod', 'winCode', 'periodResults'];
+
+function pick(obj, fields) {
+  const out = {};
+  for (const f of fields) out[f] = obj[f];
+  return out;
+}
+
+// Column values after the owner, shared with the import of old data files.
+function planColumns(plan) {
+  return [plan.lotteryType, plan.playType, plan.createdAt, plan.status, plan.singleStyleNumbers.length,
+    JSON.stringify(pick(plan, BET_FIELDS)), JSON.stringify(pick(plan, PROGRESS_FIELDS))];
+}
+
+function fromRow(r, bet = JSON.parse(r.bet)) {
+  return { id: String(r.id), ...bet, ...JSON.parse(r.progress) };
+}
+
 class Plans {
-  constructor(store, engine) {
-    this.store = store;
+  constructor(db, engine, { log = () => {} } = {}) {
+    this.db = db;
     this.engine = engine;
-    this.bets = new WeakMap();
-    engine.on('draw', (d) => this.onDraw(d.kind, d.k, d.issue, d.code));
+    this.log = log;
+    this.bets = new Map(); // plan id -> parsed bet of a plan still in progress
+    this.verifying = Promise.resolve();
   }
 
-  get all() {
-    return this.store.data.plans;
+  // Verification runs after each draw, one draw at a time and in order.
+  onDraw(kind) {
+    this.verifying = this.verifying
+      .then(() => this.verifyOpen(kind))
+      .catch((err) => this.log(`[plans] 验证失败: ${err.message}`));
+    return this.verifying;
   }
 
-  list(userId, lotteryName, playType) {
-    return this.all
-      .filter((p) => p.ownerId === userId
-        && (!lotteryName || p.lotteryType === lotteryName)
-        && (!playType || p.playType === playType))
-      .sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0))
-      .map(toWire);
+  idle() {
+    return this.verifying;
   }
 
-  clear(userId, lotteryName, playType) {
-    const keep = this.all.filter((p) => !(p.ownerId === userId
-      && (!lotteryName || p.lotteryType === lotteryName)
-      && (!playType || p.playType === playType)));
-    const deleted = this.all.length - keep.length;
-    if (deleted) {
-      const kept = new Set(keep);
-      for (const p of this.all) if (!kept.has(p)) this.store.del('plans', p.id);
-    }
-    this.store.data.plans = keep;
-    return deleted;
+  async list(userId, lotteryName, playType) {
+    const rows = await this.db.all(
+      `SELECT id, bet, progress FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)
+       ORDER BY created_at, id`,
+      [userId, lotteryName, lotteryName, playType, playType],
+    );
+    return rows.map((r) => toWire(fromRow(r)));
   }
 
-  submit(userId, body) {
+  async clear(userId, lotteryName, playType) {
+    const r = await this.db.run(
+      "DELETE FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)",
+      [userId, lotteryName, lotteryName, playType, playType],
+    );
+    return r.changes;
+  }
+
+  async submit(userId, body) {
     const plan = this.parse(body);
-    const mine = this.all.filter((p) => p.ownerId === userId);
-    if (mine.length >= MAX_PLANS_PER_USER) {
+    const mine = await this.db.get('SELECT COUNT(*) AS n, COALESCE(SUM(number_count), 0) AS numbers FROM plans WHERE owner_id = ?', [userId]);
+    if (Number(mine.n) >= MAX_PLANS_PER_USER) {
       throw v.bad(`计划数量已达上限（${MAX_PLANS_PER_USER} 个），请先清空旧计划`);
     }
-    const stored = mine.reduce((n, p) => n + p.singleStyleNumbers.length, 0);
-    if (stored + plan.singleStyleNumbers.length > MAX_NUMBERS_PER_USER) {
+    if (Number(mine.numbers) + plan.singleStyleNumbers.length > MAX_NUMBERS_PER_USER) {
       throw v.bad('计划号码总量已达上限，请先清空旧计划');
     }
-    plan.id = String(this.store.nextId('plan'));
     plan.ownerId = userId;
-    this.all.push(plan);
     this.catchUp(plan);
-    this.store.put('plans', plan);
+    const row = await this.db.get(
+      `INSERT INTO plans (owner_id, lottery_type, play_type, created_at, status, number_count, bet, progress)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id`,
+      [userId, ...planColumns(plan)],
+    );
+    plan.id = String(row.id);
     return plan;
   }
 
@@ -149,25 +177,41 @@ class Plans {
     };
   }
 
-  // Draws of the plan's range that happened before it reached us.
+  // Verifies every draw of the plan's range made so far that it has not seen;
+  // true when something changed. Also covers a plan stored while a draw was
+  // being verified elsewhere.
   catchUp(plan) {
     const kind = L.BY_NAME.get(plan.lotteryType);
     const startK = L.kOfIssue(kind, plan.startIssue);
     const last = Math.min(L.kOfIssue(kind, plan.endIssue), this.engine.current(kind.code));
+    let changed = false;
     for (let k = startK; k <= last && plan.status === 'inProgress'; k++) {
       const rec = this.engine.record(kind.code, k);
-      if (rec) this.verify(plan, kind, k, rec.issue, rec.code);
+      if (rec && this.verify(plan, kind, k, rec.issue, rec.code)) changed = true;
     }
+    return changed;
   }
 
-  onDraw(kind, k, issue, code) {
-    for (const plan of this.all) {
-      if (plan.status === 'inProgress' && plan.lotteryType === kind.name && this.verify(plan, kind, k, issue, code)) {
-        // Only the verification fields: the numbers can be megabytes.
-        const { status, currentPeriodIndex, winAtPeriod, winCode, periodResults } = plan;
-        this.store.patch('plans', plan.id, { status, currentPeriodIndex, winAtPeriod, winCode, periodResults });
-      }
+  async verifyOpen(kind) {
+    const rows = await this.db.all("SELECT id, bet, progress FROM plans WHERE status = 'inProgress' AND lottery_type = ?", [kind.name]);
+    const changed = [];
+    const seen = new Set();
+    for (const r of rows) {
+      seen.add(r.id);
+      if (!this.bets.has(r.id)) this.bets.set(r.id, { bet: JSON.parse(r.bet), matcher: null });
+      const cached = this.bets.get(r.id);
+      const plan = fromRow(r, cached.bet);
+      plan.cache = cached;
+      if (this.catchUp(plan)) changed.push(plan);
     }
+    for (const [id, cached] of this.bets) if (!seen.has(id) && cached.bet.lotteryType === kind.name) this.bets.delete(id);
+    if (changed.length === 0) return;
+    // One commit for the whole draw; only the verification fields are written.
+    await this.db.tx(async (t) => {
+      for (const p of changed) {
+        await t.run('UPDATE plans SET status = ?, progress = ? WHERE id = ?', [p.status, JSON.stringify(pick(p, PROGRESS_FIELDS)), Number(p.id)]);
+      }
+    });
   }
 
   verify(plan, kind, k, issue, code) {
@@ -191,16 +235,15 @@ class Plans {
     return true;
   }
 
+  // The bet in the form the hit rules read, kept while the plan is open.
   betOf(plan) {
-    let bet = this.bets.get(plan);
-    if (!bet) {
-      bet = {
-        selectedNumbers: new Map(Object.entries(plan.selectedNumbers).map(([p, ds]) => [Number(p), new Set(ds)])),
-        combos: plan.extraCombos,
-        numbers: new Set(plan.singleStyleNumbers),
-      };
-      this.bets.set(plan, bet);
-    }
+    if (plan.cache?.matcher) return plan.cache.matcher;
+    const bet = {
+      selectedNumbers: new Map(Object.entries(plan.selectedNumbers).map(([p, ds]) => [Number(p), new Set(ds)])),
+      combos: plan.extraCombos,
+      numbers: new Set(plan.singleStyleNumbers),
+    };
+    if (plan.cache) plan.cache.matcher = bet;
     return bet;
   }
 }
@@ -235,4 +278,4 @@ function toWire(p) {
   };
 }
 
-module.exports = { Plans, toWire };
+module.exports = { Plans, toWire, planColumns };

@@ -31,7 +31,7 @@ function defaultVersionFeed(publicUrl) {
 }
 
 function register(router, app) {
-  const { engine, sim, accounts, plans, ads, ai, subs, live, store, options, uploads } = app;
+  const { engine, sim, accounts, plans, ads, ai, subs, live, options, uploads } = app;
   const clock = engine.clock;
 
   const get = (path, h) => router.add('GET', path, h);
@@ -92,31 +92,31 @@ function register(router, app) {
   });
 
   post('/api/auth/change-password', async (rq) => {
-    const auth = rq.auth();
+    const auth = await rq.auth();
     const b = v.body(await rq.body());
     await accounts.changePassword(auth, b.oldPassword, b.newPassword);
     return { data: { changed: true } };
   });
 
-  get('/api/me', (rq) => ({ data: accounts.publicUser(rq.auth().user) }));
+  get('/api/me', async (rq) => ({ data: accounts.publicUser((await rq.auth()).user) }));
 
   // --- plans ---------------------------------------------------------------
   const planFilter = (rq) => [
     v.text(rq.query.get('lotteryCode') ?? '', 'lotteryCode', { max: 50 }),
     v.text(rq.query.get('playType') ?? '', 'playType', { max: 20 }),
   ];
-  get('/api/plans', (rq) => {
-    const { user } = rq.auth();
-    return { data: plans.list(user.id, ...planFilter(rq)) };
+  get('/api/plans', async (rq) => {
+    const { user } = await rq.auth();
+    return { data: await plans.list(user.id, ...planFilter(rq)) };
   });
   post('/api/plans', async (rq) => {
-    const { user } = rq.auth();
-    const plan = plans.submit(user.id, await rq.body());
+    const { user } = await rq.auth();
+    const plan = await plans.submit(user.id, await rq.body());
     return { id: plan.id, data: { id: plan.id } };
   });
-  router.add('DELETE', '/api/plans', (rq) => {
-    const { user } = rq.auth();
-    return { data: { deleted: plans.clear(user.id, ...planFilter(rq)) } };
+  router.add('DELETE', '/api/plans', async (rq) => {
+    const { user } = await rq.auth();
+    return { data: { deleted: await plans.clear(user.id, ...planFilter(rq)) } };
   });
 
   // --- planners ------------------------------------------------------------
@@ -126,12 +126,12 @@ function register(router, app) {
     return p;
   };
 
-  get('/api/planners', (rq) => {
-    const { user } = rq.auth();
+  get('/api/planners', async (rq) => {
+    const { user } = await rq.auth();
     const code = v.text(rq.query.get('lotteryCode') ?? '', 'lotteryCode', { max: 32 });
     const playType = v.text(rq.query.get('playType') ?? '', 'playType', { max: 20 });
     const subscribedOnly = ['1', 'true'].includes(rq.query.get('subscribed') ?? '');
-    const mine = new Set(subs.of(user.id));
+    const mine = new Set(await subs.of(user.id));
     const data = sim.all()
       .filter((p) => (p.type !== 'ai' || p.ownerId === user.id)
         && (!code || p.lotteryCode === code)
@@ -141,26 +141,26 @@ function register(router, app) {
     return { data };
   });
 
-  post('/api/planners/:id/subscribe', (rq) => {
-    const { user } = rq.auth();
+  post('/api/planners/:id/subscribe', async (rq) => {
+    const { user } = await rq.auth();
     const p = visiblePlanner(rq.params.id, user.id);
-    subs.add(user.id, p.id);
+    await subs.add(user.id, p.id);
     live.joinPlanner(user.id, p.id, true);
     return { data: { plannerId: p.id, isSubscribed: true } };
   });
-  router.add('DELETE', '/api/planners/:id/subscribe', (rq) => {
-    const { user } = rq.auth();
+  router.add('DELETE', '/api/planners/:id/subscribe', async (rq) => {
+    const { user } = await rq.auth();
     const p = visiblePlanner(rq.params.id, user.id);
-    subs.remove(user.id, p.id);
+    await subs.remove(user.id, p.id);
     live.joinPlanner(user.id, p.id, false);
     return { data: { plannerId: p.id, isSubscribed: false } };
   });
 
-  get('/api/planners/:id/emissions', (rq) => {
+  get('/api/planners/:id/emissions', async (rq) => {
     const p = sim.get(v.id(rq.params.id, '计划师不存在'));
     if (!p) throw new HttpError(404, '计划师不存在');
     // Everybody sees the public planners; an AI planner is its owner's business alone.
-    if (p.type === 'ai') visiblePlanner(p.id, rq.auth().user.id);
+    if (p.type === 'ai') visiblePlanner(p.id, (await rq.auth()).user.id);
     const limit = v.queryInt(rq.query.get('limit'), 'limit', { min: 1, max: 200, fallback: 50 });
     const code = v.text(rq.query.get('lotteryCode') ?? '', 'lotteryCode', { max: 32 });
     const list = code && code !== p.lotteryCode ? [] : p.emissions.slice(-limit).reverse();
@@ -190,24 +190,24 @@ function register(router, app) {
   // --- AI ------------------------------------------------------------------
   get('/api/ai/models', () => ({ data: ai.models() }));
   get('/api/ai/knowledge', () => ({ data: ai.knowledge() }));
-  get('/api/ai/planners', (rq) => {
-    const { user } = rq.auth();
-    const mine = new Set(subs.of(user.id));
+  get('/api/ai/planners', async (rq) => {
+    const { user } = await rq.auth();
+    const mine = new Set(await subs.of(user.id));
     const data = sim.all().filter((p) => p.type === 'ai' && p.ownerId === user.id).map((p) => sim.plannerJson(p, mine.has(p.id)));
     return { data };
   });
   post('/api/ai/generate', async (rq) => {
-    const { user } = rq.auth();
-    const taskId = ai.submit(user, await rq.body());
+    const { user } = await rq.auth();
+    const taskId = await app.aiTasks.submit(user, await rq.body());
     return { data: { taskId, status: 'queued' } };
   });
-  get('/api/ai/generate/:taskId', (rq) => {
-    const { user } = rq.auth();
+  get('/api/ai/generate/:taskId', async (rq) => {
+    const { user } = await rq.auth();
     if (!/^[0-9a-f]{16}$/.test(rq.params.taskId)) throw new HttpError(404, '任务不存在或已过期');
-    return { data: ai.poll(user, rq.params.taskId) };
+    return { data: await app.aiTasks.poll(user, rq.params.taskId) };
   });
   post('/api/ai/test-custom-model', async (rq) => {
-    rq.auth();
+    await rq.auth();
     const b = v.body(await rq.body());
     const apiUrl = v.text(b.apiUrl ?? '', 'apiUrl', { max: 500 });
     const apiKey = v.text(b.apiKey ?? '', 'apiKey', { max: 500 });
@@ -218,34 +218,34 @@ function register(router, app) {
   });
 
   // --- ads -----------------------------------------------------------------
-  get('/api/ads', () => ({ data: ads.feed() }));
-  post('/api/ads/:id/click', (rq) => ({ linkUrl: ads.click(v.id(rq.params.id, '广告不存在')) }));
+  get('/api/ads', async () => ({ data: await ads.feed() }));
+  post('/api/ads/:id/click', async (rq) => ({ linkUrl: await ads.click(v.id(rq.params.id, '广告不存在')) }));
 
-  get('/api/admin/ads', (rq) => {
-    rq.admin();
-    return { data: [...ads.all].sort((a, b) => a.id - b.id).map((a) => ads.adminJson(a)) };
+  get('/api/admin/ads', async (rq) => {
+    await rq.admin();
+    return { data: (await ads.all()).map((a) => ads.adminJson(a)) };
   });
   post('/api/admin/ads', async (rq) => {
-    rq.admin();
-    const ad = ads.create(await rq.body());
+    await rq.admin();
+    const ad = await ads.create(await rq.body());
     return { id: ad.id, data: ads.adminJson(ad) };
   });
   router.add('PUT', '/api/admin/ads/:id', async (rq) => {
-    rq.admin();
-    const ad = ads.update(v.id(rq.params.id, '广告不存在'), await rq.body());
+    await rq.admin();
+    const ad = await ads.update(v.id(rq.params.id, '广告不存在'), await rq.body());
     return { data: ads.adminJson(ad) };
   });
-  router.add('DELETE', '/api/admin/ads/:id', (rq) => {
-    rq.admin();
-    ads.remove(v.id(rq.params.id, '广告不存在'));
+  router.add('DELETE', '/api/admin/ads/:id', async (rq) => {
+    await rq.admin();
+    await ads.remove(v.id(rq.params.id, '广告不存在'));
     return {};
   });
 
   // --- statistics and public files -----------------------------------------
-  get('/api/stats/users', () => ({ data: { totalUsers: accounts.users.length, onlineUsers: live.online() } }));
+  get('/api/stats/users', async () => ({ data: { totalUsers: await accounts.count(), onlineUsers: await live.online() } }));
 
-  get('/downloads/version.json', (rq) => {
-    send(rq.res, 200, store.data.settings.version ?? defaultVersionFeed(options.publicUrl), { 'Cache-Control': 'no-cache' });
+  get('/downloads/version.json', async (rq) => {
+    send(rq.res, 200, (await app.settings.get('version')) ?? defaultVersionFeed(options.publicUrl), { 'Cache-Control': 'no-cache' });
   });
 
   get('/static/ads/:file', (rq) => {

@@ -2,35 +2,22 @@
 // Which planners each user follows ("我的收藏").
 
 class Subscriptions {
-  constructor(store) {
-    this.store = store;
+  constructor(db) {
+    this.db = db;
   }
 
-  get list() {
-    return this.store.data.subscriptions;
+  async of(userId) {
+    return (await this.db.all('SELECT planner_id FROM subscriptions WHERE user_id = ? ORDER BY planner_id', [userId])).map((r) => r.planner_id);
   }
 
-  of(userId) {
-    return this.list.filter((s) => s.userId === userId).map((s) => s.plannerId);
+  async add(userId, plannerId) {
+    const r = await this.db.run('INSERT INTO subscriptions (user_id, planner_id) VALUES (?, ?) ON CONFLICT DO NOTHING', [userId, plannerId]);
+    return r.changes > 0;
   }
 
-  has(userId, plannerId) {
-    return this.list.some((s) => s.userId === userId && s.plannerId === plannerId);
-  }
-
-  add(userId, plannerId) {
-    if (this.has(userId, plannerId)) return false;
-    const s = { userId, plannerId };
-    this.list.push(s);
-    this.store.put('subscriptions', s);
-    return true;
-  }
-
-  remove(userId, plannerId) {
-    const before = this.list.length;
-    this.store.data.subscriptions = this.list.filter((s) => !(s.userId === userId && s.plannerId === plannerId));
-    if (this.list.length !== before) this.store.del('subscriptions', `${userId}:${plannerId}`);
-    return this.list.length !== before;
+  async remove(userId, plannerId) {
+    const r = await this.db.run('DELETE FROM subscriptions WHERE user_id = ? AND planner_id = ?', [userId, plannerId]);
+    return r.changes > 0;
   }
 }
 

@@ -71,7 +71,7 @@ async function applyOverride(rule, req, res) {
 }
 
 function register(router, app) {
-  const { engine, accounts, ai, live, store, overrides } = app;
+  const { engine, accounts, ai, live, overrides } = app;
   const post = (path, h) => router.add('POST', path, h);
 
   const pickSockets = (b) => {
@@ -107,6 +107,8 @@ function register(router, app) {
     simulated();
     const b = v.body((await rq.body()) ?? {});
     const data = codes(b).map((code) => ({ lotteryCode: code, ...engine.wire(code, engine.drawNow(code)) }));
+    // Answered once the plans are verified and stored, as a draw from the clock would leave them.
+    await app.settled();
     return { data };
   });
 
@@ -132,7 +134,7 @@ function register(router, app) {
       userId: s.data.userId,
       username: s.data.username,
       transport: s.conn.transport.name,
-      rooms: [...s.rooms].filter((r) => r !== s.id).sort(),
+      rooms: [...s.rooms].filter((r) => r !== s.id && !r.startsWith('session:')).sort(), // session rooms are plumbing
       events: s.data.events,
     });
     return { data: { connected: live.sockets().map(view), closed: live.closed() } };
@@ -178,11 +180,11 @@ function register(router, app) {
   post('/__test/revoke', async (rq) => {
     const b = v.body(await rq.body());
     let count = 0;
-    if (b.token !== undefined) count += accounts.revokeToken(v.text(b.token, 'token', { max: 256 }));
+    if (b.token !== undefined) count += await accounts.revokeToken(v.text(b.token, 'token', { max: 256 }));
     if (b.username !== undefined) {
-      const user = accounts.byName(v.text(b.username, 'username', { max: 64 }));
+      const user = await accounts.byName(v.text(b.username, 'username', { max: 64 }));
       if (!user) throw new HttpError(404, '用户不存在');
-      count += accounts.revokeUser(user.id);
+      count += await accounts.revokeUser(user.id);
     }
     return { data: { revoked: count } };
   });
@@ -212,8 +214,7 @@ function register(router, app) {
 
   post('/__test/version', async (rq) => {
     const b = v.body(await rq.body());
-    store.data.settings.version = b.feed === null ? undefined : v.body(b.feed);
-    store.set('settings');
+    await app.settings.set('version', b.feed === null ? undefined : v.body(b.feed));
     return {};
   });
 }

@@ -13,6 +13,7 @@ const { HttpError, readBody } = require('./http');
 const v = require('./validate');
 
 const MAX_IMAGE = 5 * 1024 * 1024;
+const STALE_MS = 3600 * 1000;
 const NAME = /^[0-9a-f]{32}\.(jpg|png|gif|webp)$/;
 
 const ascii = (buf, from, to) => buf.subarray(from, to).toString('latin1');
@@ -32,9 +33,13 @@ class Uploads {
   constructor(dataDir) {
     this.dir = dataDir ? path.join(dataDir, 'ads') : null;
     this.temporary = !dataDir;
-    // What a crash during a save leaves behind; never answered for.
+    // What a crash during a save leaves behind; never answered for. Only old
+    // ones: another process sharing the directory may be saving right now.
     if (this.dir && fs.existsSync(this.dir)) {
-      for (const name of fs.readdirSync(this.dir)) if (name.endsWith('.tmp')) fs.rmSync(path.join(this.dir, name), { force: true });
+      for (const name of fs.readdirSync(this.dir)) {
+        const file = path.join(this.dir, name);
+        if (name.endsWith('.tmp') && Date.now() - fs.statSync(file).mtimeMs > STALE_MS) fs.rmSync(file, { force: true });
+      }
     }
   }
 
@@ -89,7 +94,7 @@ class Uploads {
 
 function register(router, app) {
   router.add('POST', '/api/admin/ads/upload', async (rq) => {
-    rq.admin();
+    await rq.admin();
     const body = await readBody(rq.req, MAX_IMAGE, '图片不能超过 5 MB');
     if (body.length === 0) throw v.bad('请选择要上传的图片');
     const format = sniff(body);

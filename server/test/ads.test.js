@@ -1,6 +1,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const { startServer, call, newUser, newAdmin } = require('./helpers');
 
 const AD = {
@@ -62,7 +65,7 @@ test('ads', async (t) => {
       const plain = await call(base, method, path, { token: user.token, body });
       assert.deepEqual([plain.status, plain.json.ok, plain.json.error], [403, false, '没有权限'], `${method} ${path}`);
     }
-    assert.ok(srv.app.ads.find(1), 'nothing was deleted');
+    assert.ok(await srv.app.ads.find(1), 'nothing was deleted');
   });
 
   await t.test('create, update partially, disable, delete', async () => {
@@ -132,4 +135,28 @@ test('user counts', async () => {
   } finally {
     await srv.stop();
   }
+});
+
+test('anonymous ad traffic does not grow the stored data', async (t) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-ads-'));
+  const srv = await startServer({ dataDir: dir });
+  t.after(async () => {
+    await srv.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  const size = () => fs.readdirSync(dir).reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
+  const feed = async (n) => {
+    for (let i = 0; i < n; i += 50) await Promise.all(Array.from({ length: 50 }, () => call(srv.base, 'GET', '/api/ads')));
+  };
+  await feed(100);
+  const before = size();
+  await feed(1500);
+  await call(srv.base, 'POST', '/api/ads/1/click');
+  await srv.app.ads.flush();
+  const grown = size() - before;
+  assert.ok(grown < 256 * 1024, `grew by ${grown} bytes`);
+  const admin = await newAdmin(srv.app, srv.base);
+  const ad = (await call(srv.base, 'GET', '/api/admin/ads', { token: admin.token })).json.data.find((a) => a.id === 1);
+  assert.ok(ad.view_count >= 1600, 'views are still counted');
+  assert.equal(ad.click_count, 1);
 });

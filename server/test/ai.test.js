@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, call, newUser, waitFor } = require('./helpers');
+const { startServer, call, newUser, waitFor, dumpDatabase } = require('./helpers');
 
 function job(extra = {}) {
   return {
@@ -113,7 +113,7 @@ test('AI', async (t) => {
     assert.equal(data.status, 'done');
     assert.deepEqual(data.result.positions, [[4]]);
     assert.ok(data.result.numbers.every((n) => /^4:\d$/.test(n)));
-    assert.ok(!JSON.stringify(srv.app.store.data).includes(CUSTOM.apiKey), 'the key is not kept');
+    assert.ok(!(await dumpDatabase(srv.app)).includes(CUSTOM.apiKey), 'the key is not kept');
   });
 
   await t.test('a failing task ends in error with its message', async () => {

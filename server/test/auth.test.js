@@ -2,9 +2,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
-const { startServer, call, newUser, newAdmin } = require('./helpers');
+const { startServer, call, newUser, newAdmin, dumpDatabase } = require('./helpers');
 const { Accounts, hashPassword, checkPassword } = require('../src/accounts');
-const { Store } = require('../src/store');
+const { openSqlite } = require('../src/db');
+const { migrate } = require('../src/schema');
 
 // Logs in over a connection from the given loopback address; resolves with the response.
 function loginFrom(base, localAddress, body) {
@@ -28,13 +29,28 @@ test('password hashes', async () => {
 });
 
 test('the failure record stays bounded under a flood of names', async () => {
-  const accounts = new Accounts(new Store(), { scryptN: 1024, maxTracked: 5 });
+  const db = openSqlite(null);
+  await migrate(db);
+  const accounts = new Accounts(db, { scryptN: 1024, maxTracked: 5 });
   await accounts.register('victim', 'secret123');
   for (let i = 0; i < 10; i++) await accounts.login('victim', 'wrongpass', '10.0.0.1').catch(() => {});
   await assert.rejects(accounts.login('victim', 'secret123', '10.0.0.1'), { status: 429 });
   for (let i = 0; i < 30; i++) await accounts.login(`name${i}`, 'wrongpass', `10.0.1.${i}`).catch(() => {});
-  assert.ok(accounts.failures.size <= 5, `${accounts.failures.size} entries`);
+  const tracked = await accounts.failureCount();
+  assert.ok(tracked <= 5, `${tracked} entries`);
   assert.equal((await accounts.login('victim', 'secret123', '10.0.0.2')).user.username, 'victim');
+});
+
+test('parallel guesses from one address are cut off at the limit', async (t) => {
+  const srv = await startServer();
+  t.after(() => srv.stop());
+  const u = await newUser(srv.base, 'storm');
+  const guesses = Array.from({ length: 60 }, (_, i) => (i === 59 ? u.password : `wrong${i}x`));
+  const answers = await Promise.all(guesses.map((password) => loginFrom(srv.base, '127.0.0.3', { username: u.username, password })));
+  const statuses = answers.map((r) => r.statusCode);
+  assert.equal(statuses.filter((s) => s === 401 || s === 200).length, 10, 'tried no more than the limit');
+  assert.equal(statuses.filter((s) => s === 429).length, 50);
+  assert.notEqual(statuses[59], 200, 'the right password, sent last, did not get in');
 });
 
 test('accounts', async (t) => {
@@ -59,7 +75,7 @@ test('accounts', async (t) => {
     assert.equal(me.json.data.username, '张三_01');
 
     // Stored state never holds the password or the token.
-    const state = JSON.stringify(srv.app.store.data);
+    const state = await dumpDatabase(srv.app);
     assert.ok(!state.includes('secret123'));
     assert.ok(!state.includes(login.json.token));
   });

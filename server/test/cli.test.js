@@ -6,54 +6,8 @@ const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
 const { call, once, waitFor, DEADLINE_MS } = require('./helpers');
+const { launch, stop, INDEX, QUIET_ENV, START_DEADLINE_MS } = require('./processes');
 const { parseArgs } = require('../index');
-
-const INDEX = path.join(__dirname, '..', 'index.js');
-const QUIET_ENV = { PATH: process.env.PATH, HOME: process.env.HOME };
-// Starting node on busy cores can take a while.
-const START_DEADLINE_MS = 60000;
-
-// Every server this file starts; whatever is still running at the end is killed,
-// so a failing test cannot keep the run waiting on a live child.
-const running = new Set();
-test.after(() => {
-  for (const proc of running) proc.kill('SIGKILL');
-});
-
-// Starts the CLI; resolves once `lines` stdout lines arrived.
-function launch(args, env = {}, lines = 2) {
-  const proc = spawn(process.execPath, [INDEX, '--port', '0', '--backfill', '0', ...args], { env: { ...QUIET_ENV, ...env } });
-  running.add(proc);
-  proc.on('exit', () => running.delete(proc));
-  return new Promise((resolve, reject) => {
-    let out = '';
-    let err = '';
-    const timer = setTimeout(() => {
-      proc.kill('SIGKILL');
-      reject(new Error(`no ${lines} lines on stdout in time: ${JSON.stringify(out)} ${err}`));
-    }, START_DEADLINE_MS);
-    proc.stderr.on('data', (d) => { err += d; });
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const got = out.split('\n');
-      if (got.length > lines) {
-        clearTimeout(timer);
-        resolve({ proc, out: got, port: Number(got[0]), base: `http://127.0.0.1:${Number(got[0])}` });
-      }
-    });
-    proc.on('exit', (code) => {
-      clearTimeout(timer);
-      reject(new Error(`exited ${code}: ${err}`));
-    });
-  });
-}
-
-async function stop(proc, signal = 'SIGTERM') {
-  if (proc.exitCode !== null) return proc.exitCode;
-  const exited = once(proc, 'exit', DEADLINE_MS);
-  proc.kill(signal);
-  return (await exited)[0];
-}
 
 test('argument parsing', () => {
   assert.deepEqual(parseArgs(['--port', '0', '--fast', '--seed=7', '--no-auto-draw'], {}), { port: 0, fast: true, seed: 7, autoDraw: false });
@@ -132,16 +86,11 @@ test('every acknowledged write survives a kill -9', async () => {
     const planIds = answers.map((a) => a.json.id).sort();
     assert.equal(await stop(run.proc, 'SIGKILL'), null, 'killed, not shut down');
 
-    const onDisk = files().map((f) => fs.readFileSync(path.join(dir, f), 'utf8')).join('');
+    const onDisk = files().map((f) => fs.readFileSync(path.join(dir, f), 'latin1')).join('');
     assert.ok(!onDisk.includes('keeper123') && !onDisk.includes(token), 'no passwords or tokens on disk');
     for (const f of files()) assert.equal((fs.statSync(path.join(dir, f)).mode & 0o777).toString(8), '600', f);
-    // What a kill in the middle of a snapshot or an append leaves behind.
-    fs.writeFileSync(path.join(dir, 'orvane-data.json.99999.tmp'), '{"format":1,"users":[');
-    fs.appendFileSync(path.join(dir, 'orvane-data.journal'), '{"op":"put","c":"plans","k":"x","v":{"id');
-
     run = await launch(['--data', dir, '--no-auto-draw'], env);
     ({ base } = run);
-    assert.deepEqual(files(), ['orvane-data.journal', 'orvane-data.json'], 'no temporary file left');
     assert.equal((await call(base, 'GET', '/api/me', { token })).status, 200, 'sessions survive');
     const plans = (await call(base, 'GET', '/api/plans', { token })).json.data;
     assert.deepEqual(plans.map((p) => p.id).sort(), planIds);
@@ -155,12 +104,7 @@ test('every acknowledged write survives a kill -9', async () => {
     const fresh = await call(base, 'POST', '/api/auth/register', { body: { username: 'another', password: 'another1' } });
     assert.ok(fresh.json.userId > keeper, 'ids keep counting');
     assert.equal(await stop(run.proc), 0);
-    assert.ok(fs.readFileSync(path.join(dir, 'orvane-data.json'), 'utf8').includes('"another"'), 'shutdown writes a full snapshot');
-
-    fs.writeFileSync(path.join(dir, 'orvane-data.journal'), '{ broken\n{"op":"del","c":"users","k":1}\n');
-    await assert.rejects(launch(['--data', dir], env), /exited 1/, 'a damaged line that is not the last one stops the start');
-    fs.writeFileSync(path.join(dir, 'orvane-data.json'), '{ broken');
-    await assert.rejects(launch(['--data', dir], env), /exited 1/);
+    assert.deepEqual(files(), ['orvane.sqlite'], 'a clean stop folds the write-ahead log into the database');
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

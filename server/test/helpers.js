@@ -23,8 +23,30 @@ function steadyClock(startAt = START_AT) {
 // these tests on busy cores.
 const DEADLINE_MS = 15000;
 
+// Under scripts/with-postgres.sh every server gets a database of its own,
+// dropped at the end of the run's process; otherwise null (SQLite).
+const PG_ADMIN = process.env.ORVANE_TEST_POSTGRES || null;
+let databases = 0;
+async function freshDatabase() {
+  if (!PG_ADMIN) return null;
+  const pg = require('pg');
+  const name = `orvane_t${process.pid}_${++databases}`;
+  const admin = new pg.Client(PG_ADMIN);
+  await admin.connect();
+  try {
+    await admin.query(`CREATE DATABASE ${name}`);
+  } finally {
+    await admin.end();
+  }
+  const url = new URL(PG_ADMIN);
+  url.pathname = `/${name}`;
+  return url.toString();
+}
+
 async function startServer(opts = {}) {
+  const database = opts.dataDir ? null : await freshDatabase();
   const app = createApp({
+    database,
     port: 0,
     seed: SEED,
     backfill: 0, // planner history costs start-up time; tests about planners ask for it
@@ -39,6 +61,14 @@ async function startServer(opts = {}) {
   const port = await app.start();
   const base = `http://127.0.0.1:${port}`;
   return { app, port, base, stop: () => app.stop() };
+}
+
+// Every stored row, as text: for checks that something is never stored.
+async function dumpDatabase(app) {
+  const tables = ['users', 'sessions', 'plans', 'subscriptions', 'ads', 'settings', 'ai_planners', 'login_failures'];
+  const out = {};
+  for (const t of tables) out[t] = await app.db.all(`SELECT * FROM ${t}`);
+  return JSON.stringify(out);
 }
 
 // fetch wrapper: JSON body in, parsed JSON (when it parses) out.
@@ -130,4 +160,4 @@ async function settle(base, socket) {
   await marker;
 }
 
-module.exports = { recorder, serverView, settle, SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };
+module.exports = { PG_ADMIN, freshDatabase, dumpDatabase, recorder, serverView, settle, SEED, START_AT, UTC_OFFSET, DEADLINE_MS, steadyClock, startServer, call, newUser, newAdmin, connectSocket, once, waitFor };

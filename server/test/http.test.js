@@ -153,3 +153,62 @@ test('test control exists only when asked for', async () => {
     await srv.stop();
   }
 });
+
+// Connects and sends `text`, then never reads; resolves with the client socket.
+function silentClient(port, text) {
+  return new Promise((resolve, reject) => {
+    const sock = net.connect(port, '127.0.0.1', () => {
+      sock.pause();
+      sock.write(text);
+      resolve(sock);
+    });
+    sock.on('error', reject);
+  });
+}
+
+const openConnections = (server) => new Promise((resolve, reject) => server.getConnections((err, n) => (err ? reject(err) : resolve(n))));
+
+test('refused and slow requests let go of their connections', async (t) => {
+  const lines = [];
+  const srv = await startServer({ headersTimeout: 300, requestTimeout: 600, log: (line) => lines.push(line) });
+  t.after(() => srv.stop());
+  const { port, base, app } = srv;
+
+  await t.test('a malformed request from a peer that never reads is closed', async () => {
+    const socks = await Promise.all(Array.from({ length: 20 }, () => silentClient(port, 'NOT HTTP AT ALL\r\n\r\n')));
+    t.after(() => socks.forEach((s) => s.destroy()));
+    await waitFor(async () => (await openConnections(app.server)) === 0, DEADLINE_MS, 20, 'server-side sockets closed');
+  });
+
+  await t.test('time-outs answer 408', async () => {
+    const cases = [
+      ['headers never finish', 'GET /api/ads HTTP/1.1\r\nHost: x\r\n'],
+      ['body never finishes', 'POST /api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 50\r\n\r\n{"user'],
+    ];
+    for (const [name, text] of cases) {
+      const answer = await new Promise((resolve, reject) => {
+        const sock = net.connect(port, '127.0.0.1', () => sock.write(text));
+        let out = '';
+        sock.on('data', (d) => { out += d; });
+        sock.on('close', () => resolve(out));
+        sock.on('error', reject);
+      });
+      assert.match(answer, /^HTTP\/1\.1 408 /, name);
+      assert.match(answer, /请求超时/, name);
+    }
+  });
+
+  await t.test('a body cut off by the client is no internal error', async () => {
+    const u = await newUser(base);
+    lines.length = 0;
+    await new Promise((resolve) => {
+      const sock = net.connect(port, '127.0.0.1', () => {
+        sock.write(`POST /api/plans HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer ${u.token}\r\nContent-Length: 500\r\n\r\n{"lottery`);
+        setTimeout(() => { sock.destroy(); resolve(); }, 100);
+      });
+    });
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal((await call(base, 'GET', '/api/me', { token: u.token })).status, 200, 'still serving');
+    assert.deepEqual(lines.filter((l) => l.startsWith('[http]')), []);
+  });
+});

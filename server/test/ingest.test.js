@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { startServer, call, newUser, newAdmin, connectSocket, once, recorder, settle, waitFor, serverView } = require('./helpers');
-const { FILE } = require('../src/drawBook');
+const { FILE, IMPORTED } = require('../src/drawBook');
 
 // Test servers start at 2026-05-21 15:30:15 local time: TXFFC issue 0930 is
 // the one due, 0931 opens within the allowed clock skew, 0932 is the future.
@@ -105,6 +105,17 @@ test('reported draws', async (t) => {
     assert.deepEqual(kept, [{ issue: '20260521-0902', code: '3,3,3,3,3', open_date: '2026-05-21 15:02:00' }]);
   });
 
+  await t.test('reports of one issue at once: the first stored wins, the others conflict', async () => {
+    const codes = ['4,0,0,0,0', '4,1,1,1,1', '4,2,2,2,2', '4,3,3,3,3'];
+    const answers = await Promise.all(codes.map((code) => report(base, draw('20260521-0905', code))));
+    const won = answers.filter((r) => r.status === 200);
+    assert.equal(won.length, 1, JSON.stringify(answers.map((r) => r.json)));
+    assert.deepEqual(answers.filter((r) => r.status === 409).length, codes.length - 1);
+    const kept = (await history(base)).filter((d) => d.issue === '20260521-0905');
+    assert.equal(kept.length, 1);
+    assert.ok(answers.every((r) => r.status === 200 || r.json.error.includes(`已有开奖号码 ${kept[0].code}`)));
+  });
+
   await t.test('a newer draw is pushed, verifies planners and plans, and is served', async () => {
     const s = connectSocket(base, user.token);
     sockets.push(s);
@@ -196,20 +207,52 @@ test('reported draws outlive a restart', async () => {
     const r = await report(srv.base, { draws: [draw('20260521-0928', '1,2,3,4,5'), draw('20260521-0929', '5,4,3,2,1')] });
     assert.equal(r.json.data.accepted, 2);
     await srv.stop();
-    // What a kill during an append leaves behind.
-    fs.appendFileSync(path.join(dir, FILE), '{"lotteryCode":"TXFFC","issue":"2026');
 
     srv = await startServer({ ...FEED, dataDir: dir });
     assert.deepEqual((await history(srv.base)).map((d) => [d.issue, d.code]), [['20260521-0929', '5,4,3,2,1'], ['20260521-0928', '1,2,3,4,5']]);
     assert.equal((await report(srv.base, draw('20260521-0929', '5,4,3,2,1'))).json.data.status, 'duplicate');
+    assert.equal((await report(srv.base, draw('20260521-0929', '0,4,3,2,1'))).status, 409);
     assert.equal((await report(srv.base, draw('20260521-0927', '0,0,0,0,0'))).json.data.status, 'accepted');
+    const rows = await srv.app.db.all('SELECT issue, code FROM reported_draws ORDER BY issue');
+    assert.deepEqual(rows.map((x) => [x.issue, x.code]), [['20260521-0927', '0,0,0,0,0'], ['20260521-0928', '1,2,3,4,5'], ['20260521-0929', '5,4,3,2,1']]);
     await srv.stop();
-    const lines = fs.readFileSync(path.join(dir, FILE), 'utf8').split('\n');
-    assert.deepEqual(lines.map((l) => (l ? JSON.parse(l).issue : l)), ['20260521-0928', '20260521-0929', '20260521-0927', '']);
-
-    fs.writeFileSync(path.join(dir, FILE), `{ broken\n${lines.join('\n')}`);
-    await assert.rejects(startServer({ ...FEED, dataDir: dir }), /line 1 is damaged/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a draw file of the file store is imported once and kept aside', async (t) => {
+  const line = (issue, code, openMs = Date.UTC(2026, 4, 21, 7, 0)) => `${JSON.stringify({ lotteryCode: 'TXFFC', issue, code, openMs })}\n`;
+  const file = line('20260521-0900', '1,1,1,1,1') + line('20260521-0901', '2,2,2,2,2');
+  const cases = [
+    // what the file holds, the issues served afterwards (null: the start fails)
+    ['whole lines', file, ['20260521-0901', '20260521-0900']],
+    // What a kill during an append leaves behind: never acknowledged, dropped.
+    ['a cut last line', `${file}{"lotteryCode":"TXFFC","issue":"2026`, ['20260521-0901', '20260521-0900']],
+    ['a damaged line before others', `{ broken\n${file}`, null],
+  ];
+  for (const [name, text, issues] of cases) {
+    await t.test(name, async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvane-draws-'));
+      try {
+        fs.writeFileSync(path.join(dir, FILE), text);
+        if (issues === null) {
+          await assert.rejects(startServer({ ...FEED, dataDir: dir }), /第 1 行已损坏/);
+          assert.equal(fs.readFileSync(path.join(dir, FILE), 'utf8'), text, 'left for the operator to repair');
+          return;
+        }
+        let srv = await startServer({ ...FEED, dataDir: dir });
+        assert.deepEqual((await history(srv.base)).map((d) => d.issue), issues);
+        await srv.stop();
+        assert.equal(fs.existsSync(path.join(dir, FILE)), false);
+        assert.equal(fs.readFileSync(path.join(dir, `${FILE}${IMPORTED}`), 'utf8'), text);
+        // A second start finds them in the database alone.
+        srv = await startServer({ ...FEED, dataDir: dir });
+        assert.deepEqual((await history(srv.base)).map((d) => d.issue), issues);
+        await srv.stop();
+      } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    });
   }
 });
