@@ -40,26 +40,33 @@ private Q_SLOTS:
 
     void stripHeights_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("windowHeight");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("slots");
-        QTest::newRow("1000") << 1000 << 125 << 2;
-        QTest::newRow("899") << 899 << 224 << 1;
-        QTest::newRow("200") << 200 << 60 << 1;
+        QTest::newRow("1000") << 1000 << 1000 << 125 << 2;
+        QTest::newRow("899") << 899 << 1000 << 224 << 1;
+        QTest::newRow("200") << 200 << 1000 << 60 << 1;
+        // Short windows keep the work area: the strip stays low.
+        QTest::newRow("1280x800") << 1280 << 800 << 64 << 2;
+        QTest::newRow("899x700") << 899 << 700 << 64 << 1;
+        QTest::newRow("1280x900") << 1280 << 900 << 160 << 2;
     }
     void stripHeights() {
         QFETCH(int, width);
+        QFETCH(int, windowHeight);
         QFETCH(int, height);
         QFETCH(int, slots);
-        QCOMPARE(AdBanner::heightFor(width), height);
+        QCOMPARE(AdBanner::heightFor(width, windowHeight), height);
         QWidget window;
         auto* lay = new QVBoxLayout(&window);
         auto* banner = new AdBanner(nullptr, nullptr, &window);
         banner->setItems(items(2, u"左"_qs), items(1, u"右"_qs));
         lay->addWidget(banner);
         lay->addStretch();
-        window.resize(width, 600);
+        window.resize(width, windowHeight);
         window.show();
         QCoreApplication::processEvents();
+        QCOMPARE(banner->height(), height + 8);
         const auto s = banner->slots_();
         QCOMPARE(s.size(), slots);
         if (slots == 1) {
@@ -189,7 +196,7 @@ private Q_SLOTS:
         QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
         QTRY_COMPARE(server.requests().size(), 1); // the report is on its way
         banner->setItems(items(2), {});
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY(guard.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(launched, QStringList{link}, 3000);
         setLinkOpener({});
     }

@@ -2,6 +2,7 @@
 #include "app/features.h"
 #include "charts/chart_geometry.h"
 #include "charts/chart_page.h"
+#include "charts/chart_painter.h"
 #include "charts/chart_view_factory.h"
 #include "charts/lottery_chart_grid.h"
 #include "home/home_page.h"
@@ -16,7 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScroller>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -235,6 +239,97 @@ private Q_SLOTS:
         QCOMPARE(grid->statsArea()->widget()->x(), body->x());
     }
 
+    // Lines go under the balls: inside every ball the pixels are those of the ball alone.
+    void ballDigitsAreNeverCrossedByTheLine() {
+        Fixture f;
+        f.show(1280);
+        ChartPage* page = f.open(u"五星走势图"_qs);
+        QVERIFY(page);
+        button(page, u"chartView:和值"_qs)->click();
+        QTRY_COMPARE(page->model()->view(), u"和值"_qs);
+        QVERIFY(Fixture::settled(page));
+        const LotteryChartGrid* grid = page->grid();
+        int checked = 0;
+        for (qsizetype c = 0; c < grid->config().columns.size(); ++c) {
+            const ChartColumn& col = grid->config().columns.at(c);
+            if (!col.drawLine)
+                continue;
+            const ChartCellGrid& cells = grid->data().cells.at(c);
+            const int w = int(std::ceil(col.totalWidth()));
+            const int rows = int(std::min<qsizetype>(cells.size(), 20));
+            auto render = [&](bool line) {
+                QImage image(w, rows * 26, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                ChartPainter(&cells, col.widths(), col.totalWidth(), col.ballColor, line, col.lineColor)
+                    .paint(p, 0, rows);
+                return image;
+            };
+            const QImage withLine = render(true);
+            const QImage ballsOnly = render(false);
+            const QList<double> offsets = ChartGeometry::offsets(col.widths());
+            for (int r = 0; r < rows; ++r) {
+                for (qsizetype j = 0; j < cells.at(r).size(); ++j) {
+                    if (!cells.at(r).at(j).isHit())
+                        continue;
+                    const QPointF centre(offsets.at(j) + col.widths().at(j) / 2, r * 26 + 13.0);
+                    const double inner = ChartGeometry::ballRadius - 1.5;
+                    for (int y = int(centre.y() - inner); y <= int(centre.y() + inner); ++y)
+                        for (int x = int(centre.x() - inner); x <= int(centre.x() + inner); ++x) {
+                            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > inner)
+                                continue;
+                            QVERIFY2(withLine.pixel(x, y) == ballsOnly.pixel(x, y),
+                                     qPrintable(u"%1 row %2: the line crosses the ball at %3,%4"_qs.arg(col.title)
+                                                    .arg(r).arg(x).arg(y)));
+                        }
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY2(checked > 20, "the view must have balls on lines for this test");
+    }
+
+    // Views, page sizes, totals and pages clicked in random order, some while a drag scroll is
+    // moving the rows: the page lives on and shows the view it was last asked for.
+    void randomClicksKeepTheRightView() {
+        Fixture f(300);
+        f.show(1280, 800);
+        QRandomGenerator random(20261216);
+        for (const QString& item : {u"五星走势图"_qs, u"二星走势图"_qs, u"综合走势图"_qs}) {
+            ChartPage* page = f.open(item);
+            QVERIFY2(page, qPrintable(item));
+            QList<QPushButton*> targets;
+            for (QPushButton* b : page->findChildren<QPushButton*>()) {
+                const QString name = b->objectName();
+                if (name.startsWith(u"chartView:"_qs) || name.startsWith(u"chartTab:"_qs) ||
+                    name.startsWith(u"pageSize:"_qs) || name.startsWith(u"total:"_qs) || name.startsWith(u"pager:"_qs))
+                    targets << b;
+            }
+            QVERIFY(targets.size() > 10);
+            for (int i = 0; i < 120; ++i) {
+                QPushButton* b = targets.at(random.bounded(int(targets.size())));
+                if (i % 7 == 0 && page->grid()) {
+                    // A drag scroll in flight while the click lands.
+                    QScroller* scroller = QScroller::scroller(page->grid()->bodyArea()->viewport());
+                    scroller->scrollTo(QPointF(random.bounded(400), random.bounded(2000)), 400);
+                    QTest::qWait(5);
+                }
+                if (b->isVisible() && b->isEnabled())
+                    QTest::mouseClick(b, Qt::LeftButton);
+                if (i % 5 == 0)
+                    QCoreApplication::processEvents();
+            }
+            QTRY_VERIFY(!page->model()->loading());
+            QCoreApplication::processEvents();
+            const std::optional<ChartViewConfig> expected = page->model()->viewConfig();
+            QVERIFY(expected && page->grid() && page->grid()->isVisible());
+            QCOMPARE(page->grid()->config().columns.first().title, expected->columns.first().title);
+            QCOMPARE(page->grid()->config().columns.size(), expected->columns.size());
+            QCOMPARE(page->grid()->rowCount(), int(page->model()->pageDraws().size()));
+            QCOMPARE(page->grid()->draws().first().issue, page->model()->pageDraws().first().issue);
+        }
+    }
+
     void paintsOnlyTheExposedRows() {
         Fixture f(300);
         f.show(1280, 800);
@@ -250,9 +345,11 @@ private Q_SLOTS:
         ChartGeometry::RowRange rows = grid->lastPaintedRows();
         QVERIFY2(!rows.isEmpty() && rows.last - rows.first <= 32,
                  qPrintable(u"painted %1 … %2"_qs.arg(rows.first).arg(rows.last)));
-        auto* scroll = f.home->findChild<QScrollArea*>(u"contentScroll"_qs);
-        QVERIFY(scroll);
-        scroll->verticalScrollBar()->setValue(2600);
+        // The rows scroll inside the grid, the issue column with them.
+        QScrollBar* rowsBar = grid->bodyArea()->verticalScrollBar();
+        QVERIFY(rowsBar->maximum() > 2600);
+        rowsBar->setValue(2600);
+        QCOMPARE(grid->fixedArea()->verticalScrollBar()->value(), 2600);
         body->repaint();
         rows = grid->lastPaintedRows();
         QVERIFY2(rows.first >= 85 && rows.last - rows.first <= 32,

@@ -14,6 +14,7 @@
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
+#include "wheel.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -68,22 +69,6 @@ void shot(QWidget* w, const QString& name) {
 }
 
 
-// A wheel turn as the application delivers a real one: to the deepest widget under the
-// pointer, then to each parent in turn while it is ignored.
-void wheel(QWidget* over, int delta) {
-    const QPoint local = over->rect().center();
-    QWidget* w = over->childAt(local) ? over->childAt(local) : over;
-    const QPoint global = over->mapToGlobal(local);
-    for (; w; w = w->parentWidget()) {
-        QWheelEvent ev(w->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
-        if (QApplication::sendEvent(w, &ev) && ev.isAccepted())
-            return;
-        if (w->isWindow())
-            return;
-    }
-}
-
 } // namespace
 
 class TestHomePage : public QObject {
@@ -95,13 +80,36 @@ private Q_SLOTS:
         HomePage::registerPlanTextPanel([](HomePage*) { return new PanelStub; });
     }
 
-    void workAreaHeights() {
-        using Responsive::WindowClass;
-        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 600), 500);
-        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 2400), 2000);
-        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Desktop, 900), 700);
-        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Tablet, 500), 400);
-        QCOMPARE(HomePage::workAreaHeightFor(WindowClass::Tablet, 2000), 1200);
+    // The bands keep their heights and the work area takes the rest of the window; a window
+    // shorter than that needs scrolls the page as a whole.
+    void workAreaFillsTheWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("pageScrolls");
+        QTest::newRow("1280x800") << 1280 << 800 << false;
+        QTest::newRow("1024x700") << 1024 << 700 << false;
+        QTest::newRow("800x700") << 800 << 700 << false;
+        QTest::newRow("1280x1400") << 1280 << 1400 << false;
+        QTest::newRow("1280x500") << 1280 << 500 << true;
+    }
+    void workAreaFillsTheWindow() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, pageScrolls);
+        Fixture f;
+        f.show(width, height);
+        f.catalogue();
+        QScrollBar* pageBar = f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->verticalScrollBar();
+        auto* status = f.home->findChild<QWidget*>(u"statusBar"_qs);
+        const int minimum = HomePage::minimumWorkAreaHeight(f.home->windowClass());
+        if (pageScrolls) {
+            QTRY_VERIFY(pageBar->maximum() > 0);
+            QVERIFY(f.home->workAreaHeight() >= minimum);
+            return;
+        }
+        QTRY_COMPARE(status->mapTo(&f.window, QPoint(0, status->height())).y(), height);
+        QCOMPARE(pageBar->maximum(), 0);
+        QVERIFY(f.home->workAreaHeight() >= minimum);
     }
 
     void layoutsAtBreakpoints_data() {
@@ -142,34 +150,34 @@ private Q_SLOTS:
         const QPoint c = content->mapTo(f.home, QPoint(0, 0));
         if (panelBeside) {
             QVERIFY(p.x() > c.x() + content->width() - 5);
-            QCOMPARE(f.home->workAreaHeight(), 700);
         } else {
             QVERIFY(p.y() >= c.y() + content->height());
-            QCOMPARE(panel->parentWidget()->height(), 400);
+            QVERIFY(panel->parentWidget()->height() >= 260);
         }
+        // Both the page and the panel fit the 900-px window.
+        QVERIFY(fullyInView(panel->parentWidget()));
         shot(&f.window, u"home-plan-%1"_qs.arg(width));
     }
 
 
-    void wheelAtTheMenuEndLeavesThePage() {
+    void wheelAtTheMenuEndMovesThePage() {
         Fixture f;
-        f.show(1280, 700);
+        f.show(1280, 500); // shorter than the work area's minimum: the page scrolls
         QScrollBar* pageBar = f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->verticalScrollBar();
         QScrollBar* menuBar = f.home->menu()->verticalScrollBar();
         QTRY_VERIFY(pageBar->maximum() > 40 && menuBar->maximum() > 0);
-        pageBar->setValue(pageBar->maximum() / 2);
-        const int offset = pageBar->value();
-        wheel(f.home->menu()->viewport(), -120); // the menu scrolls itself
+        wheelOver(f.home->menu()->viewport(), -120); // the menu scrolls itself first
         QVERIFY(menuBar->value() > 0);
+        QCOMPARE(pageBar->value(), 0);
         menuBar->setValue(menuBar->maximum());
-        wheel(f.home->menu()->viewport(), -120);
-        QCOMPARE(menuBar->value(), menuBar->maximum());
-        QCOMPARE(pageBar->value(), offset);
-        // Over a band that does not scroll, the same turn moves the page.
-        wheel(f.home->findChild<QWidget*>(u"lotteryHeader"_qs), -120);
-        QVERIFY(pageBar->value() > offset);
+        wheelOver(f.home->menu()->viewport(), -120);
+        QVERIFY(pageBar->value() > 0);
+        // Up again: the menu, which can move up, takes it before the page.
+        const int page = pageBar->value();
+        wheelOver(f.home->menu()->viewport(), 120);
+        QVERIFY(menuBar->value() < menuBar->maximum());
+        QCOMPARE(pageBar->value(), page);
     }
-
 
     void headerFillsInOnceTheCatalogueLoads() {
         Fixture f;

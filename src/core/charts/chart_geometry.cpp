@@ -51,6 +51,14 @@ QList<Segment> lineSegments(const QList<std::optional<QPointF>>& points) {
     return out;
 }
 
+QLineF edgeToEdge(const QLineF& line, double radius) {
+    const double length = line.length();
+    if (length <= 2 * radius)
+        return {};
+    const QPointF step = (line.p2() - line.p1()) * (radius / length);
+    return {line.p1() + step, line.p2() - step};
+}
+
 RowRange rowsIn(double top, double bottom, int rowCount, int rowHeight) {
     if (rowCount <= 0 || rowHeight <= 0 || bottom <= top)
         return {};

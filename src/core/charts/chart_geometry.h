@@ -27,6 +27,9 @@ struct Segment {
     bool operator==(const Segment&) const = default;
 };
 QList<Segment> lineSegments(const QList<std::optional<QPointF>>& points);
+// The part of a centre-to-centre line outside two balls of `radius`; a null line when the
+// balls touch or overlap.
+QLineF edgeToEdge(const QLineF& line, double radius);
 
 // Rows [first, last) that meet the band y in [top, bottom).
 struct RowRange {

@@ -289,8 +289,10 @@ AdBanner::AdBanner(ImageLoader* images, AdService* service, QWidget* parent)
     lay->setSpacing(8);
 }
 
-int AdBanner::heightFor(int w) {
-    const int h = w >= 900 ? (w / 2) / 4 : w / 4;
+int AdBanner::heightFor(int w, int windowHeight) {
+    int h = w >= 900 ? (w / 2) / 4 : w / 4;
+    if (windowHeight < 900)
+        h = qMin(h, 64);
     return qMax(60, h);
 }
 
@@ -305,8 +307,12 @@ void AdBanner::setItems(const QList<AdBannerItem>& left, const QList<AdBannerIte
 
 void AdBanner::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    fitWindow();
+}
+
+void AdBanner::fitWindow() {
     const int w = window()->width();
-    setFixedHeight(heightFor(w) + 8);
+    setFixedHeight(heightFor(w, window()->height()) + 8);
     const bool wide = w >= 900;
     if (!_built || wide != _wide) {
         _wide = wide;
@@ -316,8 +322,12 @@ void AdBanner::resizeEvent(QResizeEvent* e) {
 
 void AdBanner::rebuild() {
     _built = true;
-    for (AdSlot* s : slots_())
-        delete s;
+    for (AdSlot* s : slots_()) {
+        // A slot may be inside its own click or drag: it goes once that has returned.
+        s->hide();
+        s->setParent(nullptr);
+        s->deleteLater();
+    }
     if (_wide) {
         layout()->addWidget(new AdSlot(_left, _images, _service, this));
         layout()->addWidget(new AdSlot(_right, _images, _service, this));

@@ -68,7 +68,10 @@ class AdBanner : public QWidget {
 public:
     AdBanner(ImageLoader* images, AdService* service, QWidget* parent = nullptr);
     void setItems(const QList<AdBannerItem>& left, const QList<AdBannerItem>& right);
-    static int heightFor(int windowWidth);
+    // The strip's height in a window of that size; short windows get a low strip so the work
+    // area keeps its room.
+    static int heightFor(int windowWidth, int windowHeight);
+    void fitWindow();
     bool isWide() const { return _wide; }
     QList<AdSlot*> slots_() const;
 

@@ -3,8 +3,8 @@
 
 // Lets every scroll area and item view be dragged with the mouse (as with touch), keeping the
 // standard scrollbars. Text editors keep mouse selection instead.
-// One scroll at a time: a wheel turned over an inner scroll area that has reached its end does
-// not scroll the area around it.
+// The wheel keeps the toolkit's rule: the innermost area under the pointer that can still move
+// takes it, otherwise the area around it.
 class AppScrollBehavior : public QObject {
     Q_OBJECT
 public:

@@ -215,8 +215,9 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     connect(_next, &QPushButton::clicked, this, [this] { _model->goToPage(_model->page() + 1); });
     connect(_last, &QPushButton::clicked, this, [this] { _model->goToPage(_model->pageCount()); });
     _chartLayout->addWidget(_pager);
-    lay->addWidget(_chartBox);
-    lay->addStretch(1);
+    lay->addWidget(_chartBox, 1);
+    // Keeps the states above the chart at the top while no chart shows.
+    lay->addStretch(0);
 
     connect(_model, &ChartPageModel::changed, this, &ChartPage::sync);
     connect(_ctx->lottery(), &LotteryProvider::changed, this, &ChartPage::_onLotteryChanged);
@@ -289,6 +290,8 @@ void ChartPage::sync() {
     _empty->setVisible(!loading && !error && !hasDraws);
     const bool chart = !error && hasDraws;
     _chartBox->setVisible(chart);
+    auto* lay = static_cast<QVBoxLayout*>(layout());
+    lay->setStretch(lay->count() - 1, chart ? 0 : 1);
     if (chart) {
         rebuildGrid();
         syncPager();
@@ -301,16 +304,23 @@ void ChartPage::rebuildGrid() {
                          _model->drawsVersion()};
     if (_grid && key == _gridKey)
         return;
-    _gridKey = key;
-    delete _grid;
     const std::optional<ChartViewConfig> config = _model->viewConfig();
     if (!config) {
         qDebug().noquote() << QStringLiteral("[ChartPage] no view for ") + _model->positionTab() + u' ' +
                                   _model->view();
+        if (_grid)
+            _grid->hide();
+        return;
+    }
+    _gridKey = key;
+    // One grid for the page's life: a click or a drag in flight may still be delivered to it.
+    if (_grid) {
+        _grid->setView(*config, _model->pageDraws());
+        _grid->show();
         return;
     }
     _grid = new LotteryChartGrid(*config, _model->pageDraws(), _chartBox);
-    _chartLayout->insertWidget(0, _grid);
+    _chartLayout->insertWidget(0, _grid, 1);
 }
 
 void ChartPage::syncPager() {

@@ -54,8 +54,11 @@ ChartPainter::ChartPainter(const ChartCellGrid* cells, QList<double> widths, dou
                            ChartColor ballColor, bool drawLine, ChartColor lineColor)
     : _cells(cells), _widths(std::move(widths)), _offsets(ChartGeometry::offsets(_widths)),
       _totalWidth(totalWidth), _ballColor(ballColor), _drawLine(drawLine), _lineColor(lineColor) {
-    if (_drawLine)
+    if (_drawLine) {
         _segments = ChartGeometry::lineSegments(ChartGeometry::rowPoints(*_cells, _widths, kRow));
+        for (const ChartGeometry::Segment& s : _segments)
+            _edgeLines << ChartGeometry::edgeToEdge(s.line, ChartGeometry::ballRadius);
+    }
     // The labels come from the first readable row; every row of a column shows the same ones.
     const QFont miss = cellFont(false);
     const QFont hit = cellFont(true);
@@ -154,26 +157,54 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
     const bool labelled = _labels.size() == n;
     const int side = _balls.isEmpty() ? 0 : int(std::lround(_balls.first().width() / dpr));
     const QFont hitFont = cellFont(true);
+    // Rows first, then the line, then the balls over it: every digit stays readable.
+    QVarLengthArray<bool, 64> standardRows;
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = firstRow; i < lastRow; ++i) {
-        p.setRenderHint(QPainter::Antialiasing, false);
         const ChartCellRow& row = _cells->at(i);
         const double y = double(i) * kRow;
         bool standard = labelled && row.size() == n;
         for (qsizetype j = 0; standard && j < n; ++j)
             standard = row.at(j).text == _labels.at(j);
+        standardRows.append(standard);
         if (standard)
             p.drawImage(QPointF(0, y), _strips[i % 2]);
         else
             paintRowByHand(p, i);
         for (qsizetype j = 0; j < std::min(n, row.size()); ++j) {
+            // The ball hides the grey label under it.
+            if (row.at(j).isHit())
+                p.fillRect(QRect(int(_offsets.at(j)) + 1, int(y), int(_widths.at(j)) - 1, kRow),
+                           i % 2 ? kStripe : QColor(Qt::white));
+        }
+    }
+
+    // Segments reaching into the band are drawn whole. Separate segments rather than one
+    // polyline: joins cost far more to stroke than the segments do.
+    if (_drawLine && !_segments.isEmpty()) {
+        QVarLengthArray<QLineF, 64> lines;
+        for (qsizetype k = 0; k < _segments.size(); ++k) {
+            const ChartGeometry::Segment& s = _segments.at(k);
+            if (s.toRow >= firstRow && s.fromRow < lastRow && !_edgeLines.at(k).isNull())
+                lines.append(_edgeLines.at(k));
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor::fromRgba(_lineColor), ChartGeometry::lineWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawLines(lines.constData(), int(lines.size()));
+    }
+
+    for (int i = firstRow; i < lastRow; ++i) {
+        const ChartCellRow& row = _cells->at(i);
+        const double y = double(i) * kRow;
+        const bool standard = standardRows.at(i - firstRow);
+        for (qsizetype j = 0; j < std::min(n, row.size()); ++j) {
             const ChartCell& cell = row.at(j);
             if (!cell.isHit())
                 continue;
             const QPointF centre(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0);
-            // The ball hides the grey label under it.
-            p.fillRect(QRect(int(_offsets.at(j)) + 1, int(y), int(_widths.at(j)) - 1, kRow),
-                       i % 2 ? kStripe : QColor(Qt::white));
             if (standard) {
+                p.setRenderHint(QPainter::Antialiasing, false);
                 p.drawImage(QPointF(std::round(centre.x() - side / 2.0), std::round(centre.y() - side / 2.0)),
                             _balls.at(j));
                 continue;
@@ -186,19 +217,6 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
             p.setPen(Qt::white);
             drawCentred(p, staticText(cell.text, hitFont), centre);
         }
-    }
-
-    // The line goes over the balls; segments reaching into the band are drawn whole. Separate
-    // segments rather than one polyline: joins cost far more to stroke than the segments do.
-    if (_drawLine && !_segments.isEmpty()) {
-        QVarLengthArray<QLineF, 64> lines;
-        for (const ChartGeometry::Segment& s : _segments)
-            if (s.toRow >= firstRow && s.fromRow < lastRow)
-                lines.append(s.line);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(QColor::fromRgba(_lineColor), ChartGeometry::lineWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawLines(lines.constData(), int(lines.size()));
     }
     p.restore();
 }

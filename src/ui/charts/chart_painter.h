@@ -41,6 +41,7 @@ private:
     bool _drawLine;
     ChartColor _lineColor;
     QList<ChartGeometry::Segment> _segments;
+    QList<QLineF> _edgeLines; // each segment from ball edge to ball edge
     // Laid-out labels, reused for every row (a cell normally shows its sub-column's label).
     QList<QString> _labels;
     QList<QStaticText> _missText;

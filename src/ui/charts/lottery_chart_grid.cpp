@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QCoreApplication>
 #include <functional>
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int kHalfHeader = ChartGeometry::headerHeight / 2;
 constexpr int kStatRow = ChartGeometry::statRowHeight;
 constexpr int kStatsBorder = 2;
 constexpr int kCaption = 30;
+constexpr int kMinRows = 6;   // rows a squeezed grid still shows
+constexpr int kHintRows = 12; // rows it asks for where the page scrolls as a whole
 
 const QColor kHeaderLeft(0xE1, 0xE1, 0xE1);
 const QColor kHeaderFill(0xEE, 0xEE, 0xEE);
@@ -75,26 +79,12 @@ QString elided(const QFontMetrics& fm, const QString& text, double width) {
 } // namespace
 
 LotteryChartGrid::LotteryChartGrid(const ChartViewConfig& config, const QList<DrawRecord>& draws, QWidget* parent)
-    : QWidget(parent), _config(config), _draws(draws), _data(ChartGridModel::build(config, draws)),
-      _sizes(ChartGeometry::fixedSizes(parent ? parent->window()->width() : 1024)) {
+    : QWidget(parent), _sizes(ChartGeometry::fixedSizes(parent ? parent->window()->width() : 1024)) {
     setObjectName(QStringLiteral("chartGrid"));
-    _painters.reserve(_config.columns.size());
-    _columnX << 0;
-    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
-        const ChartColumn& col = _config.columns.at(c);
-        _painters.append(ChartPainter(&_data.cells.at(c), col.widths(), col.totalWidth(), col.ballColor,
-                                      col.drawLine, col.lineColor));
-        _columnX << _columnX.last() + col.totalWidth();
-    }
-    for (const DrawRecord& d : _draws) {
-        _issues << ChartGridModel::_shortenIssue(d.issue);
-        _codes << QString(d.code).remove(u',').remove(u' ');
-    }
-
     _headerLeft = new PaintedPart(QStringLiteral("chartHeaderLeft"),
                                   [this](QPainter& p, const QRect&) { paintHeaderLeft(p); }, this);
     _fixedRows = new PaintedPart(QStringLiteral("chartFixedRows"),
-                                 [this](QPainter& p, const QRect& r) { paintFixedRows(p, r); }, this);
+                                 [this](QPainter& p, const QRect& r) { paintFixedRows(p, r); }, nullptr);
     _statsLeft = new PaintedPart(QStringLiteral("chartStatsLeft"),
                                  [this](QPainter& p, const QRect&) { paintStatsLeft(p); }, this);
     auto* header = new PaintedPart(QStringLiteral("chartHeader"),
@@ -107,20 +97,17 @@ LotteryChartGrid::LotteryChartGrid(const ChartViewConfig& config, const QList<Dr
                                  nullptr);
     auto* stats = new PaintedPart(QStringLiteral("chartStats"),
                                   [this](QPainter& p, const QRect& r) { paintStats(p, r); }, nullptr);
-    header->setFixedSize(chartWidth(), ChartGeometry::headerHeight);
-    body->setFixedSize(chartWidth(), bodyHeight());
-    stats->setFixedSize(chartWidth(), statsHeight());
     _headerArea = strip(QStringLiteral("chartHeaderArea"), header, this);
     _bodyArea = strip(QStringLiteral("chartBodyArea"), body, this);
+    // The rows scroll inside the grid, so the pager under it stays in the window.
     _bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _bodyArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _fixedArea = strip(QStringLiteral("chartFixedArea"), _fixedRows, this);
     _statsArea = strip(QStringLiteral("chartStatsArea"), stats, this);
     // The statistics follow the other two; the player does not scroll them on their own.
     _statsArea->viewport()->installEventFilter(this);
     _statsArea->installEventFilter(this);
-
-    const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
     _headerArea->setFixedHeight(ChartGeometry::headerHeight);
-    _bodyArea->setFixedHeight(bodyHeight() + bar);
     _statsArea->setFixedHeight(statsHeight());
 
     auto* grid = new QGridLayout(this);
@@ -128,18 +115,83 @@ LotteryChartGrid::LotteryChartGrid(const ChartViewConfig& config, const QList<Dr
     grid->setSpacing(0);
     grid->addWidget(_headerLeft, 0, 0);
     grid->addWidget(_headerArea, 0, 1);
-    grid->addWidget(_fixedRows, 1, 0);
-    grid->addWidget(_bodyArea, 1, 1);
+    grid->addWidget(_fixedArea, 1, 0);
+    grid->addWidget(_bodyArea, 1, 1, 1, 2);
     grid->addWidget(_statsLeft, 2, 0);
     grid->addWidget(_statsArea, 2, 1);
+    // Beside the rows' scrollbar the header and the statistics end, so their columns stay in step.
+    _headerCorner = new PaintedPart(QStringLiteral("chartHeaderCorner"),
+                                    [](QPainter& p, const QRect& r) { p.fillRect(r, kHeaderFill); }, this);
+    _statsCorner = new PaintedPart(QStringLiteral("chartStatsCorner"),
+                                   [](QPainter& p, const QRect& r) { p.fillRect(r, kCream); }, this);
+    grid->addWidget(_headerCorner, 0, 2);
+    grid->addWidget(_statsCorner, 2, 2);
+    _headerCorner->hide();
+    _statsCorner->hide();
     grid->setColumnStretch(1, 1);
-    applySizes();
+    grid->setRowStretch(1, 1);
 
     for (QScrollBar* source : {_headerArea->horizontalScrollBar(), _bodyArea->horizontalScrollBar()})
         connect(source, &QScrollBar::valueChanged, this, [this, source](int) { syncFrom(source); });
+    QScrollBar* rows = _bodyArea->verticalScrollBar();
+    QScrollBar* fixedRows = _fixedArea->verticalScrollBar();
+    connect(rows, &QScrollBar::valueChanged, fixedRows, &QScrollBar::setValue);
+    connect(fixedRows, &QScrollBar::valueChanged, rows, &QScrollBar::setValue);
+    // Header and statistics end where the rows' viewport ends, beside its scrollbar.
+    connect(rows, &QScrollBar::rangeChanged, this, [this] { alignBesideRowsBar(); });
+    setView(config, draws);
 }
 
 LotteryChartGrid::~LotteryChartGrid() = default;
+
+void LotteryChartGrid::setView(const ChartViewConfig& config, const QList<DrawRecord>& draws) {
+    const auto titles = [](const ChartViewConfig& c) {
+        QStringList out;
+        for (const ChartColumn& col : c.columns)
+            out << col.title;
+        return out;
+    };
+    const bool sameColumns = titles(_config) == titles(config);
+    _config = config;
+    _draws = draws;
+    _data = ChartGridModel::build(_config, _draws);
+    _painters.clear();
+    _painters.reserve(_config.columns.size());
+    _columnX = {0};
+    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
+        const ChartColumn& col = _config.columns.at(c);
+        _painters.append(ChartPainter(&_data.cells.at(c), col.widths(), col.totalWidth(), col.ballColor,
+                                      col.drawLine, col.lineColor));
+        _columnX << _columnX.last() + col.totalWidth();
+    }
+    _issues.clear();
+    _codes.clear();
+    for (const DrawRecord& d : _draws) {
+        _issues << ChartGridModel::_shortenIssue(d.issue);
+        _codes << QString(d.code).remove(u',').remove(u' ');
+    }
+    _headerArea->widget()->setFixedSize(chartWidth(), ChartGeometry::headerHeight);
+    _bodyArea->widget()->setFixedSize(chartWidth(), bodyHeight());
+    _statsArea->widget()->setFixedSize(chartWidth(), statsHeight());
+    const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
+    _bodyArea->setMinimumHeight(std::min(bodyHeight(), kMinRows * kRow) + bar);
+    applySizes();
+    // Another view starts at its first column; another page of the same view keeps the column.
+    if (!sameColumns)
+        _bodyArea->horizontalScrollBar()->setValue(0);
+    _bodyArea->verticalScrollBar()->setValue(0);
+    for (QWidget* w : {_headerLeft, _fixedRows, _statsLeft, _headerArea->widget(), _bodyArea->widget(),
+                       _statsArea->widget()})
+        w->update();
+    updateGeometry();
+}
+
+QSize LotteryChartGrid::sizeHint() const {
+    // Modest: the page gives the grid whatever height is left, and its rows scroll inside.
+    const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
+    const int rows = std::min(bodyHeight(), kHintRows * kRow);
+    return {fixedWidth() + chartWidth(), ChartGeometry::headerHeight + rows + bar + statsHeight()};
+}
 
 int LotteryChartGrid::statsHeight() const {
     return kStatsBorder + ChartStats::rowCount * kStatRow;
@@ -149,13 +201,24 @@ int LotteryChartGrid::chartWidth() const {
     return int(std::ceil(_columnX.last()));
 }
 
+void LotteryChartGrid::alignBesideRowsBar() {
+    const QScrollBar* rows = _bodyArea->verticalScrollBar();
+    const bool bar = rows->maximum() > rows->minimum();
+    for (QWidget* corner : {_headerCorner, _statsCorner}) {
+        corner->setFixedWidth(rows->sizeHint().width());
+        corner->setVisible(bar);
+    }
+}
+
 void LotteryChartGrid::applySizes() {
     const ChartGeometry::FixedSizes sizes = ChartGeometry::fixedSizes(window()->width());
     const bool changed = !(sizes == _sizes);
     _sizes = sizes;
     const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
     _headerLeft->setFixedSize(fixedWidth(), ChartGeometry::headerHeight);
+    // One bar's height more than the rows: both areas then scroll over the same range.
     _fixedRows->setFixedSize(fixedWidth(), bodyHeight() + bar);
+    _fixedArea->setFixedWidth(fixedWidth());
     _statsLeft->setFixedSize(fixedWidth(), statsHeight());
     if (changed) {
         _headerLeft->update();
@@ -177,7 +240,16 @@ void LotteryChartGrid::showEvent(QShowEvent* e) {
 bool LotteryChartGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched == _statsArea || watched == _statsArea->viewport()) {
         switch (e->type()) {
-        case QEvent::Wheel:
+        case QEvent::Wheel: {
+            // A sideways turn moves the columns with the rows; any other turn belongs to the page.
+            auto* wheel = static_cast<QWheelEvent*>(e);
+            if (qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y())) {
+                QCoreApplication::sendEvent(_bodyArea->horizontalScrollBar(), wheel);
+                return true;
+            }
+            e->ignore();
+            return true;
+        }
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::KeyPress:

@@ -20,6 +20,10 @@ public:
     LotteryChartGrid(const ChartViewConfig& config, const QList<DrawRecord>& draws, QWidget* parent = nullptr);
     ~LotteryChartGrid() override;
 
+    // Shows another view or page in the same widgets: the grid is never rebuilt under a click.
+    void setView(const ChartViewConfig& config, const QList<DrawRecord>& draws);
+    QSize sizeHint() const override;
+
     const ChartViewConfig& config() const { return _config; }
     const QList<DrawRecord>& draws() const { return _draws; }
     const ChartGridData& data() const { return _data; }
@@ -28,6 +32,7 @@ public:
     int rowCount() const { return int(_draws.size()); }
 
     QScrollArea* headerArea() const { return _headerArea; }
+    QScrollArea* fixedArea() const { return _fixedArea; }
     QScrollArea* bodyArea() const { return _bodyArea; }
     QScrollArea* statsArea() const { return _statsArea; }
     // Rows the body painted last, [first, last).
@@ -60,6 +65,7 @@ protected:
 private:
     void applySizes();
     void syncFrom(QScrollBar* source);
+    void alignBesideRowsBar();
 
     ChartViewConfig _config;
     QList<DrawRecord> _draws;
@@ -74,6 +80,9 @@ private:
     QWidget* _headerLeft;
     QWidget* _fixedRows;
     QWidget* _statsLeft;
+    QWidget* _headerCorner;
+    QWidget* _statsCorner;
+    QScrollArea* _fixedArea;
     QScrollArea* _headerArea;
     QScrollArea* _bodyArea;
     QScrollArea* _statsArea;

@@ -55,6 +55,42 @@ QLabel* iconLabel(const QString& icon, QWidget* parent) {
 
 } // namespace
 
+QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings,
+                                    std::function<void()> openAdAdmin, QWidget* parent) {
+    auto* admin = barButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), parent);
+    admin->setObjectName(QStringLiteral("adminAds"));
+    QObject::connect(admin, &QToolButton::clicked, parent, [openAdAdmin] {
+        if (openAdAdmin)
+            openAdAdmin();
+    });
+    auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), parent);
+    settings->setObjectName(QStringLiteral("systemSettings"));
+    QObject::connect(settings, &QToolButton::clicked, parent, [openAiSettings] {
+        if (openAiSettings)
+            openAiSettings();
+    });
+    auto* password = barButton(QStringLiteral("lock"), QStringLiteral("修改密码"), parent);
+    password->setObjectName(QStringLiteral("changePassword"));
+    QObject::connect(password, &QToolButton::clicked, parent, [ctx, parent] {
+        ChangePasswordDialog dialog(ctx->auth(), parent->window());
+        dialog.exec();
+    });
+    auto* logout = barButton(QStringLiteral("logout"), QStringLiteral("退出登录"), parent);
+    logout->setObjectName(QStringLiteral("logout"));
+    QObject::connect(logout, &QToolButton::clicked, parent, [ctx] { ctx->auth()->logout(); });
+    return {admin, settings, password, logout};
+}
+
+void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons) {
+    const auto& user = ctx->auth()->user();
+    for (QToolButton* b : buttons) {
+        if (b->objectName() == u"adminAds")
+            b->setVisible(user && user->isAdmin);
+        else if (b->objectName() == u"systemSettings")
+            b->setVisible(ctx->settings().aiEnabled);
+    }
+}
+
 UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::function<void()> openAdAdmin,
                  QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
@@ -75,30 +111,7 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
     lay->addWidget(_userLabel);
     lay->addWidget(_nickLabel);
 
-    auto* admin = barButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), this);
-    admin->setObjectName(QStringLiteral("adminAds"));
-    _adminButton = admin;
-    connect(admin, &QToolButton::clicked, this, [openAdAdmin] {
-        if (openAdAdmin)
-            openAdAdmin();
-    });
-    auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), this);
-    settings->setObjectName(QStringLiteral("systemSettings"));
-    _settingsButton = settings;
-    connect(settings, &QToolButton::clicked, this, [openAiSettings] {
-        if (openAiSettings)
-            openAiSettings();
-    });
-    auto* password = barButton(QStringLiteral("lock"), QStringLiteral("修改密码"), this);
-    password->setObjectName(QStringLiteral("changePassword"));
-    connect(password, &QToolButton::clicked, this, [this] {
-        ChangePasswordDialog dialog(_ctx->auth(), window());
-        dialog.exec();
-    });
-    auto* logout = barButton(QStringLiteral("logout"), QStringLiteral("退出登录"), this);
-    logout->setObjectName(QStringLiteral("logout"));
-    connect(logout, &QToolButton::clicked, this, [this] { _ctx->auth()->logout(); });
-    _buttons = {admin, settings, password, logout};
+    _buttons = makeUserActions(ctx, std::move(openAiSettings), std::move(openAdAdmin), this);
     for (QToolButton* b : std::as_const(_buttons))
         lay->addWidget(b);
     connect(_ctx->auth(), &AuthProvider::changed, this, &UserBar::refresh);
@@ -109,8 +122,7 @@ void UserBar::refresh() {
     const auto& user = _ctx->auth()->user();
     _userText = QStringLiteral("用户: ") + (user ? user->username : QString());
     _nickText = QStringLiteral("昵称: ") + (user ? user->nickname : QString());
-    _adminButton->setVisible(user && user->isAdmin);
-    _settingsButton->setVisible(_ctx->settings().aiEnabled);
+    showUserActions(_ctx, _buttons);
     fit();
 }
 

@@ -1,9 +1,18 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class AppContext;
 class QLabel;
 class LinkLabel;
+class QToolButton;
+
+// The account actions (广告管理, 系统设置, 修改密码, 退出登录) as buttons of `parent`: the user
+// bar shows them, and the narrow layout's drawer, which has no user bar, lists them too.
+QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings,
+                                    std::function<void()> openAdAdmin, QWidget* parent);
+// Shows the actions this user may use.
+void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons);
 
 // The user bar of the desktop and tablet layouts: who is logged in and the account buttons.
 class UserBar : public QWidget {
@@ -27,9 +36,7 @@ private:
     QLabel* _nickLabel;
     QString _userText;
     QString _nickText;
-    QWidget* _adminButton;
-    QWidget* _settingsButton;
-    QList<class QToolButton*> _buttons;
+    QList<QToolButton*> _buttons;
     bool _compact = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 HomeDrawer::HomeDrawer(AuthProvider* auth, QWidget* parent) : QWidget(parent), _auth(auth) {
@@ -35,9 +36,25 @@ HomeDrawer::HomeDrawer(AuthProvider* auth, QWidget* parent) : QWidget(parent), _
     lay->addWidget(header);
     _menuSlot = new QVBoxLayout;
     lay->addLayout(_menuSlot, 1);
+    auto* actions = new QWidget(_panel);
+    actions->setObjectName(QStringLiteral("drawerActions"));
+    _actionsSlot = new QVBoxLayout(actions);
+    _actionsSlot->setContentsMargins(8, 8, 8, 8);
+    _actionsSlot->setSpacing(4);
+    lay->addWidget(actions);
     connect(_auth, &AuthProvider::changed, this, &HomeDrawer::refresh);
     refresh();
     hide();
+}
+
+void HomeDrawer::setActions(const QList<QToolButton*>& actions) {
+    for (QToolButton* b : actions) {
+        b->setParent(_actionsSlot->parentWidget());
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Pressed comes before the action's own click handler, which may open a modal dialog.
+        connect(b, &QToolButton::pressed, this, &QWidget::hide);
+        _actionsSlot->addWidget(b);
+    }
 }
 
 void HomeDrawer::refresh() {

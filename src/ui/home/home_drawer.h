@@ -15,6 +15,9 @@ public:
     void place();
     // Where the side menu goes while the narrow layout is shown.
     QVBoxLayout* menuSlot() const { return _menuSlot; }
+    // The account actions under the menu; choosing one closes the drawer first.
+    void setActions(const QList<class QToolButton*>& actions);
+    QWidget* panel() const { return _panel; }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -27,4 +30,5 @@ private:
     QLabel* _name;
     QLabel* _id;
     QVBoxLayout* _menuSlot;
+    QVBoxLayout* _actionsSlot;
 };

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ namespace {
 const QString kLastItem = QStringLiteral("last_menu_item");
 const QString kLastCategory = QStringLiteral("last_menu_category");
 const QString kDefaultPlayType = QStringLiteral("二星直选");
+constexpr int kTabletPanelMinimum = 260;
 
 struct Routes {
     QHash<QString, HomePage::PageFactory> pages;
@@ -104,14 +106,13 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
     _menu = new SideMenu(_ctx->settings().aiEnabled,
                          [this](const QString& c, const QString& i) { _onMenuSelected(c, i); }, this);
-    _userBar = new UserBar(
-        _ctx, [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); },
-        [this] {
-            // The ad administration dialog registers itself like the tool dialogs.
-            if (auto it = routes().dialogs.constFind(QStringLiteral("广告管理")); it != routes().dialogs.constEnd())
-                (*it)(this);
-        },
-        this);
+    const auto openAiSettings = [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); };
+    const auto openAdAdmin = [this] {
+        // The ad administration dialog registers itself like the tool dialogs.
+        if (auto it = routes().dialogs.constFind(QStringLiteral("广告管理")); it != routes().dialogs.constEnd())
+            (*it)(this);
+    };
+    _userBar = new UserBar(_ctx, openAiSettings, openAdAdmin, this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
     _updateBanner = new UpdateBanner(_ctx->versions(), &_ctx->preferences(), this);
@@ -137,15 +138,18 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _drawer = new HomeDrawer(_ctx->auth(), this);
+    const QList<QToolButton*> drawerActions = makeUserActions(_ctx, openAiSettings, openAdAdmin, _drawer->panel());
+    _drawer->setActions(drawerActions);
+    showUserActions(_ctx, drawerActions);
+    connect(_ctx->auth(), &AuthProvider::changed, this, [this, drawerActions] { showUserActions(_ctx, drawerActions); });
     showContent();
 }
 
 HomePage::~HomePage() = default;
 
-int HomePage::workAreaHeightFor(WindowClass c, int windowHeight) {
-    if (c == WindowClass::Desktop)
-        return qBound(500, windowHeight - 200, 2000);
-    return qBound(400, windowHeight - 200, 1200);
+int HomePage::minimumWorkAreaHeight(WindowClass c) {
+    // Below this the page scrolls as a whole rather than squeezing the panels further.
+    return c == WindowClass::Desktop ? 400 : 320;
 }
 
 int HomePage::workAreaHeight() const { return _workArea ? _workArea->height() : 0; }
@@ -157,8 +161,8 @@ void HomePage::resizeEvent(QResizeEvent* e) {
     const WindowClass c = Responsive::classify(window()->width());
     if (!_laidOut || c != _class)
         relayout(c);
-    if (_workArea)
-        _workArea->setFixedHeight(workAreaHeightFor(_class, window()->height()));
+    _adBanner->fitWindow();
+    fitContentWidth();
     _drawer->raise();
     _drawer->place();
 }
@@ -327,6 +331,7 @@ void HomePage::showContent() {
                     ? static_cast<QWidget*>(new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }))
                     : buildPlannerPage();
     _contentLayout->addWidget(_page);
+    fitContentWidth();
     _menu->setSelectedItem(_selectedItem);
 
     const bool panel = needsPlanPanel();
@@ -342,15 +347,24 @@ void HomePage::showContent() {
     Q_EMIT contentChanged(_selectedItem);
 }
 
+void HomePage::fitContentWidth() {
+    if (!_contentScroll || !_page)
+        return;
+    // Beside the plan panel the content is never narrower than its page needs: the panel gives
+    // way rather than the page being cut (its scroll area only scrolls vertically).
+    const int bar = _contentScroll->verticalScrollBar()->sizeHint().width();
+    _contentScroll->setMinimumWidth(needsPlanPanel() ? _page->minimumSizeHint().width() + bar : 0);
+}
+
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> HomePage::pageScroll() {
     auto* scroll = new QScrollArea(_container);
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A scrollbar that comes and goes changes the width, and with it the height of
-    // wrapping content: keep it steady so layouts settle in one pass.
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The page scrolls only when the window is shorter than the bands and the work area's
+    // minimum; its panels have their own bars.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* page = new QWidget;
     auto* pl = new QVBoxLayout(page);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -436,7 +450,8 @@ void HomePage::relayout(WindowClass c) {
         pl->addWidget(_userBar);
         _workArea = new QWidget(page);
         _workArea->setObjectName(QStringLiteral("workArea"));
-        _workArea->setFixedHeight(workAreaHeightFor(c, window()->height()));
+        // The work area takes what the bands leave of the window; its panels scroll inside.
+        _workArea->setMinimumHeight(minimumWorkAreaHeight(c));
         auto* wl = new QHBoxLayout(_workArea);
         wl->setContentsMargins(0, 0, 0, 0);
         wl->setSpacing(0);
@@ -451,6 +466,7 @@ void HomePage::relayout(WindowClass c) {
         _contentScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         _contentHost->setStyleSheet(QString());
         _contentScroll->setWidget(_contentHost);
+        fitContentWidth();
         if (desktop && panel) {
             wl->addWidget(_contentScroll, 3);
             wl->addWidget(rule(true, _workArea));
@@ -460,13 +476,16 @@ void HomePage::relayout(WindowClass c) {
         } else {
             wl->addWidget(_contentScroll, 1);
         }
-        pl->addWidget(_workArea);
         if (!desktop && panel) {
-            _panelHost->setFixedHeight(400);
-            pl->addWidget(_panelHost);
+            // Below the work area the panel shares the window's height with it.
+            pl->addWidget(_workArea, 3);
+            _panelHost->setMinimumHeight(kTabletPanelMinimum);
+            _panelHost->setMaximumHeight(QWIDGETSIZE_MAX);
+            pl->addWidget(_panelHost, 2);
+        } else {
+            pl->addWidget(_workArea, 1);
         }
         pl->addWidget(_statusBar);
-        pl->addStretch(1);
         scroll->setWidget(page);
         outer->addWidget(scroll, 1);
         for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_userBar), static_cast<QWidget*>(_menu),

@@ -48,7 +48,7 @@ public:
     const QString& selectedItem() const { return _selectedItem; }
     Responsive::WindowClass windowClass() const { return _class; }
     int workAreaHeight() const;
-    static int workAreaHeightFor(Responsive::WindowClass c, int windowHeight);
+    static int minimumWorkAreaHeight(Responsive::WindowClass c);
     QWidget* contentPage() const { return _page; }
     SideMenu* menu() const { return _menu; }
     bool drawerOpen() const;
@@ -74,6 +74,7 @@ private:
     // The scrolling page every layout starts from: update banner, ad strip, lottery header.
     std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> pageScroll();
     void showContent();
+    void fitContentWidth();
     void refreshAds();
     void refreshCounts();
     QWidget* buildPlannerPage();

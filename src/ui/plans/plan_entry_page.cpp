@@ -67,11 +67,16 @@ QPushButton* digitButton(int digit, QWidget* parent) {
     return b;
 }
 
-// The ten digits of a position: one line when there is room, wrapping when there is not.
+// The ten digits of a position: always one line in windows from 700 px up (the page asks for
+// that width); in narrower windows they wrap when there is no room.
 class DigitRow : public QWidget {
 public:
     using QWidget::QWidget;
+    static constexpr int kWholeFrom = 700;
     QSize sizeHint() const override { return {10 * kDigitSize + 9 * kDigitSpacing, kDigitSize}; }
+    QSize minimumSizeHint() const override {
+        return window()->width() >= kWholeFrom ? sizeHint() : QWidget::minimumSizeHint();
+    }
 };
 
 QString rowStyleColor(double v) { return v >= 0 ? Theme::accent.name() : Theme::successDark.name(); }
@@ -509,6 +514,12 @@ void PlanEntryPage::fitTableHeight() {
 
 void PlanEntryPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    const bool whole = window()->width() >= DigitRow::kWholeFrom;
+    if (whole != _digitsWhole) {
+        _digitsWhole = whole;
+        for (const PositionRow& r : std::as_const(_digitRows))
+            r.digits->updateGeometry();
+    }
     if (!_digitRows.isEmpty()) {
         const PositionRow& r = _digitRows.first();
         const int spacing = _digitGrid->horizontalSpacing();

@@ -75,6 +75,7 @@ private:
     QList<PositionRow> _digitRows;
     QGridLayout* _digitGrid = nullptr;
     std::optional<bool> _digitGridOneLine;
+    bool _digitsWhole = false;
     QList<QAbstractButton*> _comboChips;
     QPlainTextEdit* _numbers = nullptr;
     FlowLayout* _summary = nullptr;
