@@ -42,6 +42,24 @@ struct Fixture {
         secrets.values.insert(u"auth_token"_qs, token);
         prefs->setString(u"auth_user_json"_qs, userJson);
     }
+    // The session and its provider over another credential store.
+    void useStore(SecretStore* store) {
+        service = std::make_unique<AuthService>(&nam, QUrl(server.baseUrl()), store, prefs.get());
+        auth = std::make_unique<AuthProvider>(service.get(), nullptr);
+    }
+    // The Authorization header an authenticated call of this run carries.
+    QByteArray sentAuthorization(SecretStore* store) {
+        HttpClient client(&nam, QUrl(server.baseUrl()), {}, store);
+        HttpClient::Request req;
+        req.path = u"/api/plans"_qs;
+        req.auth = HttpClient::Auth::Token;
+        bool done = false;
+        QObject ctx;
+        client.send(req, &ctx, [&](const HttpOutcome&) { done = true; });
+        if (!QTest::qWaitFor([&] { return done; }, 5000))
+            return "(no answer)";
+        return server.requests().last().headers.value("authorization");
+    }
     void restore() {
         bool done = false;
         auth->tryRestoreSession([&] { done = true; });
@@ -178,8 +196,7 @@ private Q_SLOTS:
         f.server.route("POST /api/auth/login", ScriptedHttpServer::json(200, kLoginOk));
         f.secrets.failing = true;
         SessionSecretStore session(&f.secrets, {u"auth_token"_qs});
-        f.service = std::make_unique<AuthService>(&f.nam, QUrl(f.server.baseUrl()), &session, f.prefs.get());
-        f.auth = std::make_unique<AuthProvider>(f.service.get(), nullptr);
+        f.useStore(&session);
         QSignalSpy notices(f.auth.get(), &AuthProvider::noticeAdded);
         QVERIFY(f.login());
         QVERIFY(session.heldForThisRunOnly(u"auth_token"_qs));
@@ -189,20 +206,48 @@ private Q_SLOTS:
         QVERIFY(f.auth->takeNotices().isEmpty()); // said once
 
         // Every authenticated call of this run carries it.
-        HttpClient client(&f.nam, QUrl(f.server.baseUrl()), {}, &session);
-        HttpClient::Request req;
-        req.path = u"/api/plans"_qs;
-        req.auth = HttpClient::Auth::Token;
-        bool done = false;
-        client.send(req, this, [&](const HttpOutcome&) { done = true; });
-        QTRY_VERIFY(done);
-        QCOMPARE(f.server.requests().last().headers.value("authorization"), QByteArray("Bearer tok-9"));
+        QCOMPARE(f.sentAuthorization(&session), QByteArray("Bearer tok-9"));
 
         // Logging out forgets it.
         bool out = false;
         f.auth->logout([&] { out = true; });
         QTRY_VERIFY(out);
         QVERIFY(!session.heldForThisRunOnly(u"auth_token"_qs));
+    }
+
+    // A store that owns its bus name and never replies: the login waits for the limit once,
+    // then the run goes on in memory and the player is told once.
+    void silentStoreCostsSecondsNotMinutes() {
+        Fixture f;
+        f.server.route("POST /api/auth/login", ScriptedHttpServer::json(200, kLoginOk));
+        f.secrets.silent = true;
+        constexpr int kLimitMs = 400;
+        SessionSecretStore session(&f.secrets, {u"auth_token"_qs}, nullptr, kLimitMs);
+        f.useStore(&session);
+        connect(&session, &SessionSecretStore::stoppedAnswering, f.auth.get(), &AuthProvider::credentialStoreSilent);
+
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(f.login());
+        QVERIFY2(t.elapsed() < kLimitMs + 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(f.auth->isLoggedIn());
+        QVERIFY(session.heldForThisRunOnly(u"auth_token"_qs));
+        QCOMPARE(f.auth->takeNotices(),
+                 QStringList{u"系统凭据存储没有响应：本次登录和 AI 设置的修改在关闭程序后不会保留"_qs});
+
+        // The rest of the run is not held up again: the token from memory, other keys fail at once.
+        t.restart();
+        QCOMPARE(f.sentAuthorization(&session), QByteArray("Bearer tok-9"));
+        std::optional<SecretRead> ai;
+        session.read(u"ai_settings"_qs, this, [&](const SecretRead& r) { ai = r; });
+        std::optional<QString> aiSaved;
+        session.write(u"ai_settings"_qs, u"{}"_qs, this, [&](const QString& e) { aiSaved = e; });
+        QTRY_VERIFY(ai && aiSaved);
+        QVERIFY2(t.elapsed() < kLimitMs / 2, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(ai->failed());
+        QVERIFY(!aiSaved->isEmpty());
+        QCOMPARE(f.secrets.writes, 1); // asked once, then left alone
+        QVERIFY(f.auth->takeNotices().isEmpty());
     }
 
     void restore_data() {

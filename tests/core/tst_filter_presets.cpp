@@ -119,15 +119,28 @@ private Q_SLOTS:
         QCOMPARE(FilterPresets::loadNotice(u"新"_s, {}), u"已载入方案「新」"_s);
     }
 
-    void unreadableStoreIsKeptAside() {
+    // Whatever this version cannot write back as it was is kept aside before the next save.
+    void storeOfAnotherShapeIsKeptAside_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::newRow("not json") << u"{not json"_s << QStringList();
+        QTest::newRow("another shape") << u"{\"version\":2,\"sets\":[{\"name\":\"旧\",\"criteria\":{}}]}"_s
+                                       << QStringList();
+        QTest::newRow("presets not an array") << u"{\"version\":1,\"presets\":{\"旧\":{}}}"_s << QStringList();
+        QTest::newRow("newer version") << u"{\"version\":2,\"presets\":[{\"name\":\"旧\",\"criteria\":{}}]}"_s
+                                       << QStringList{u"旧"_s};
+    }
+    void storeOfAnotherShapeIsKeptAside() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, loaded);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(u"prefs.ini"_s));
-        prefs.setString(FilterPresets::storageKey(4), u"{not json"_s);
+        prefs.setString(FilterPresets::storageKey(4), text);
         FilterPresets presets(prefs, 4);
-        QVERIFY(presets.names().isEmpty());
+        QCOMPARE(presets.names(), loaded);
         QVERIFY(presets.save(u"新"_s, FilterCriteria(4)).isEmpty());
-        QCOMPARE(prefs.getString(FilterPresets::storageKey(4) + u"_unreadable"_s), u"{not json"_s);
-        QCOMPARE(FilterPresets(prefs, 4).names(), QStringList{u"新"_s});
+        QCOMPARE(prefs.getString(FilterPresets::storageKey(4) + u"_unreadable"_s), text);
+        QCOMPARE(FilterPresets(prefs, 4).names(), loaded + QStringList{u"新"_s});
     }
 };
 

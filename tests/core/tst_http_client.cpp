@@ -268,6 +268,45 @@ private Q_SLOTS:
         QVERIFY2(t.elapsed() < 5000, "the call outlived its deadline");
     }
 
+    // Once the status line is in, any transport error still fails the call: a body cut short
+    // is never handed on as the whole answer.
+    void replyCutShortIsAFailure_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("reset after 24 of 1000 bytes") << 200 << u"reset"_qs;
+        QTest::newRow("reset of an error reply") << 500 << u"reset"_qs;
+        QTest::newRow("gzip body failing half-way") << 200 << u"gzip"_qs;
+    }
+    void replyCutShortIsAFailure() {
+        QFETCH(int, status);
+        QFETCH(QString, scenario);
+        Fixture f;
+        const QByteArray start = R"({"ok":true,"data":[1,22,)"; // 24 bytes
+        Reply r{status, "application/json", {}, 0, {}};
+        if (scenario == u"reset"_qs) {
+            r.body = start + QByteArray(1000 - start.size(), ' ');
+            r.resetAfterBytes = int(start.size());
+        } else {
+            // gzip header, one stored deflate block with the start, then a block of the
+            // reserved type: the decoder fails after the first bytes came out.
+            const auto n = quint16(start.size());
+            r.body = QByteArray::fromHex("1f8b0800000000000003") + char(0x00) + char(n & 0xff) + char(n >> 8) +
+                     char(~n & 0xff) + char((~n >> 8) & 0xff) + start + char(0x07) + QByteArray(16, '\xff');
+            r.headers << std::pair<QByteArray, QByteArray>("Content-Encoding", "gzip");
+        }
+        f.server.setDefault(r);
+        HttpClient c = f.client();
+        const HttpOutcome out = Fixture::run(c, get(QStringLiteral("/api/x")));
+        if (const auto* r = std::get_if<HttpResponse>(&out))
+            QFAIL(qPrintable(u"handed on as %1 (%2 bytes)"_qs.arg(r->status).arg(r->text.size())));
+        const auto& e = std::get<TransportError>(out);
+        QCOMPARE(int(e.kind), int(TransportKind::BadResponse));
+        QCOMPARE(e.status, status);
+        QVERIFY(!e.underlying.isEmpty()); // the network stack's words, for the log
+        QCOMPARE(Envelope::describe(e), u"服务器响应不完整"_qs);
+        QCOMPARE(Envelope::transportMessage(e), u"网络错误[badResponse]：服务器响应不完整"_qs);
+    }
+
     void redirects_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<int>("status");

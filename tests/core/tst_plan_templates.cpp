@@ -55,20 +55,39 @@ private Q_SLOTS:
         QCOMPARE(p.templates()[1]->signature, u"老王"_qs);
     }
 
-    void unreadableStoreFallsBackToBuiltIn_data() {
+    // What cannot be read is kept aside before the next save; every whole template is used.
+    void damagedStoreKeepsTheTemplates_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("bad json") << u"[{"_qs;
-        QTest::newRow("not an array") << u"{}"_qs;
-        QTest::newRow("element not an object") << u"[1]"_qs;
-        QTest::newRow("wrong type") << u"[{\"id\":\"x\",\"showProfit\":\"yes\"}]"_qs;
+        QTest::addColumn<QStringList>("read");
+        const QString list = stored({custom(u"a"_qs), custom(u"b"_qs), custom(u"c"_qs)});
+        QTest::newRow("cut short") << list.left(list.lastIndexOf(u"\"signature\""_qs))
+                                   << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("an object") << u"{\"templates\":"_qs + list + u"}"_qs
+                                   << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        QTest::newRow("one template as an object") << QString::fromUtf8(QJsonDocument(custom(u"a"_qs).toJson()).toJson())
+                                                   << QStringList{u"a"_qs};
+        QTest::newRow("bad json") << u"[{"_qs << QStringList();
+        QTest::newRow("empty object") << u"{}"_qs << QStringList();
+        QTest::newRow("element not an object") << u"[1]"_qs << QStringList();
+        QTest::newRow("wrong type") << u"[{\"id\":\"x\",\"showProfit\":\"yes\"}]"_qs << QStringList();
     }
-    void unreadableStoreFallsBackToBuiltIn() {
+    void damagedStoreKeepsTheTemplates() {
         QFETCH(QString, text);
+        QFETCH(QStringList, read);
         TestStores s;
         auto prefs = s.makePreferences();
         prefs->setString(u"plan_templates"_qs, text);
-        TemplateProvider p(prefs.get());
-        QCOMPARE(ids(p), QStringList{u"default"_qs});
+        const QStringList expected = QStringList{u"default"_qs} + read;
+        {
+            TemplateProvider p(prefs.get());
+            QCOMPARE(ids(p), expected);
+            p.selectTemplate(u"default"_qs); // a save
+        }
+        QCOMPARE(prefs->getString(u"plan_templates_unreadable"_qs).value_or(QString()), text);
+        TemplateProvider again(prefs.get());
+        QCOMPARE(ids(again), expected);
+        if (!read.isEmpty())
+            QCOMPARE(again.templates().last()->signature, u"老王"_qs);
     }
 
     void oneDamagedTemplateCostsOnlyItself() {

@@ -234,19 +234,44 @@ private Q_SLOTS:
         QVERIFY(changed.count() <= 3);
     }
 
-    void repeatedVerifiedEventCountsOnce() {
+    // Events name their emission; a repeated or late one changes nothing. "101:win:3" is
+    // emission 101 won at period 3; A and B are two states of planner 1's running emission 101.
+    void verifiedEventsCountOncePerEmission_data() {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("totalHit");
+        const QString a = u"101:inProgress:2"_qs, b = u"101:win:3"_qs;
+        QTest::newRow("A, B, A") << QStringList{a, b, a}.join(u' ') << u"win"_qs << 3
+                                 << int(PlannerColorState::green) << 5;
+        QTest::newRow("A, B twenty times") << QStringList(20, a + u' ' + b).join(u' ') << u"win"_qs << 3
+                                           << int(PlannerColorState::green) << 5;
+        QTest::newRow("an earlier period after a later one")
+            << u"101:inProgress:3 101:inProgress:2"_qs << u"inProgress"_qs << 3 << int(PlannerColorState::yellow) << 4;
+        QTest::newRow("an older emission's result leaves the one shown")
+            << u"99:win:1 99:win:1"_qs << u"inProgress"_qs << 1 << int(PlannerColorState::gray) << 5;
+    }
+    void verifiedEventsCountOncePerEmission() {
+        QFETCH(QString, events);
+        QFETCH(QString, status);
+        QFETCH(int, period);
+        QFETCH(int, colour);
+        QFETCH(int, totalHit);
         Fixture f;
         f.load();
-        const PlannerStats before = f.provider.planners().first().stats;
-        for (int i = 0; i < 3; ++i)
-            f.provider._handleVerified(f.verified(1, u"win"_qs, true, 2));
-        const PlannerStats after = f.provider.planners().first().stats;
-        QCOMPARE(after.totalHit, before.totalHit + 1);
-        QCOMPARE(after.currentStreak, before.currentStreak + 1);
-        QVERIFY(after.hitRate <= 1.0);
-        // A new state of the same emission is applied.
-        f.provider._handleVerified(f.verified(1, u"lose"_qs, false, 3));
-        QCOMPARE(f.provider.planners().first().stats.currentStreak, 1);
+        for (const QString& text : events.split(u' ')) {
+            const QStringList part = text.split(u':');
+            PlannerVerifiedEvent e = f.verified(1, part[1], part[1] == u"win"_qs, part[2].toInt());
+            e.emissionId = part[0].toInt();
+            f.provider._handleVerified(e);
+        }
+        const Planner p = *f.provider.plannerById(1);
+        QCOMPARE(p.latestEmission->status, status);
+        QCOMPARE(p.latestEmission->currentPeriodIndex, period);
+        QCOMPARE(int(p.colorState), colour);
+        QCOMPARE(p.stats.totalHit, totalHit);
+        QVERIFY(p.stats.hitRate <= 1.0);
     }
 
     void subscribeUpdatesTheCopy() {

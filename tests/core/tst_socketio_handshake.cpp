@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -93,6 +94,55 @@ private Q_SLOTS:
         QCOMPARE(connected.size(), 1);
         QCOMPARE(connected.first().first().toString(), QStringLiteral("s1"));
         QCOMPARE(client.socketId(), QStringLiteral("s1"));
+    }
+
+    // A CONNECT_ERROR before the client's own CONNECT refuses nothing: the attempt is retried.
+    void earlyConnectErrorIsRetried_data() {
+        QTest::addColumn<bool>("whileReadingToken"); // else before the engine opens
+        QTest::addColumn<bool>("everyAttempt");
+        QTest::newRow("before the engine opens") << false << false;
+        QTest::newRow("while the token is read") << true << false;
+        QTest::newRow("every attempt, with a growing back-off") << false << true;
+    }
+    void earlyConnectErrorIsRetried() {
+        QFETCH(bool, whileReadingToken);
+        QFETCH(bool, everyAttempt);
+        const QString early = QStringLiteral(R"(44{"message":"early"})");
+        Peer peer;
+        peer.onOpen = [&](QWebSocket* s) {
+            const bool refuse = everyAttempt || peer.sockets.size() == 1;
+            if (refuse && !whileReadingToken)
+                s->sendTextMessage(early);
+            s->sendTextMessage(kOpen);
+            if (refuse && whileReadingToken)
+                s->sendTextMessage(early);
+        };
+        peer.onText = [](QWebSocket* s, const QString& t) {
+            if (t.startsWith(QStringLiteral("40")))
+                s->sendTextMessage(QStringLiteral(R"(40{"sid":"s1"})"));
+        };
+        SocketIoClient client(peer.url(), [](QObject* ctx, std::function<void(const QJsonObject&)> done) {
+            QTimer::singleShot(100, ctx, [done] { done(QJsonObject{}); }); // the token takes a moment
+        });
+        client.setBackoff(Backoff(50, 1000, 0.0));
+        QSignalSpy connected(&client, &SocketIoClient::connected);
+        QSignalSpy errors(&client, &SocketIoClient::connectError);
+        QSignalSpy retries(&client, &SocketIoClient::reconnectScheduled);
+        client.open();
+        if (everyAttempt) {
+            QTRY_VERIFY_WITH_TIMEOUT(retries.size() >= 3, 3000);
+            QCOMPARE(connected.size(), 0);
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(retries.at(i).at(0).toInt(), i + 1);
+                QCOMPARE(retries.at(i).at(1).toInt(), 50 << i);
+            }
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 3000);
+        QCOMPARE(peer.sockets.size(), 2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toJsonValue().toObject().value(u"message"_qs).toString(), u"early"_qs);
+        QCOMPARE(retries.size(), 1);
     }
 };
 

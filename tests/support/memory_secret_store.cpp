@@ -30,6 +30,9 @@ void MemorySecretStore::read(const QString& key, QObject* context, ReadDone done
 }
 
 void MemorySecretStore::write(const QString& key, const QString& value, QObject* context, Done done) {
+    ++writes;
+    if (silent)
+        return;
     if (!failing)
         values.insert(key, value);
     const QString err = failing ? kError : QString();
@@ -40,6 +43,8 @@ void MemorySecretStore::write(const QString& key, const QString& value, QObject*
 }
 
 void MemorySecretStore::remove(const QString& key, QObject* context, Done done) {
+    if (silent)
+        return;
     if (!failing)
         values.remove(key);
     const QString err = failing ? kError : QString();

@@ -12,6 +12,7 @@ public:
 
     QHash<QString, QString> values;
     bool failing = false; // every operation reports an error
-    bool silent = false;  // reads never answer (a locked keyring waiting for a prompt)
+    bool silent = false;  // nothing is ever answered (a store that owns its bus name and hangs)
     int reads = 0;
+    int writes = 0;
 };

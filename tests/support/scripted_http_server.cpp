@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent) : QObject(parent) {
     _server.listen(QHostAddress::LocalHost, 0);
     connect(&_server, &QTcpServer::newConnection, this, [this] {
@@ -75,6 +77,17 @@ void ScriptedHttpServer::answer(QTcpSocket* s, const Request& r) {
         for (const auto& [name, value] : reply.headers)
             out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (reply.resetAfterBytes >= 0) {
+            sock->write(out + reply.body.left(reply.resetAfterBytes));
+            sock->flush();
+            // Linger zero: closing sends a reset instead of an orderly end.
+            QTimer::singleShot(100, sock, [sock] {
+                const linger hard{1, 0};
+                ::setsockopt(int(sock->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                sock->abort();
+            });
+            return;
+        }
         if (reply.dripMs <= 0) {
             out += reply.body;
             sock->write(out);

@@ -24,6 +24,9 @@ public:
         Mode mode;
         QList<std::pair<QByteArray, QByteArray>> headers; // extra response headers
         int dripMs = 0; // > 0: the body goes out one byte per interval
+        // >= 0: the header still announces the whole body, but only this many bytes go out
+        // before the connection is reset.
+        int resetAfterBytes = -1;
     };
     struct Request {
         QByteArray method;

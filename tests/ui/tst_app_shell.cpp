@@ -118,6 +118,16 @@ private Q_SLOTS:
         QTest::newRow("mailto drops attachments")
             << QStringLiteral("mailto:help@example.com?attach=/home/u/.ssh/id_rsa&subject=x&Attachment=a&cc=z@q.com")
             << true << QStringLiteral("mailto:help@example.com?subject=x");
+        QTest::newRow("mailto keeps line breaks in the body")
+            << QStringLiteral("mailto:help@example.com?subject=x&body=a%0D%0Ab") << true << QString();
+        QTest::newRow("mailto query hidden in the address")
+            << QStringLiteral("mailto:a@b.example%3Fattach%3D%2Fetc%2Fpasswd") << false << QString();
+        QTest::newRow("mailto address list") << QStringLiteral("mailto:a@b.example,c@d.example") << false << QString();
+        QTest::newRow("mailto encoded address list") << QStringLiteral("mailto:a@b.example%3Bc@d.example") << false
+                                                     << QString();
+        QTest::newRow("mailto line break in the subject")
+            << QStringLiteral("mailto:a@b.example?subject=Hi%0D%0ABcc:%20x@y.example") << false << QString();
+        QTest::newRow("mailto without an address") << QStringLiteral("mailto:?subject=x") << false << QString();
         QTest::newRow("empty") << QString() << false << QString();
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false << QString();
         QTest::newRow("custom scheme") << QStringLiteral("ms-settings:privacy") << false << QString();

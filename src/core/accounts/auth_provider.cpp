@@ -19,6 +19,12 @@ void AuthProvider::addNotice(const QString& text) {
     Q_EMIT noticeAdded();
 }
 
+void AuthProvider::credentialStoreSilent() {
+    if (std::exchange(_storeSilent, true))
+        return;
+    addNotice(QStringLiteral("系统凭据存储没有响应：本次登录和 AI 设置的修改在关闭程序后不会保留"));
+}
+
 void AuthProvider::tryRestoreSession(std::function<void()> done) {
     // A credential store that does not answer (a locked keyring asking for a password nobody
     // sees) must not hold back the first frame: past the limit, start from the login page.
@@ -66,7 +72,7 @@ void AuthProvider::login(const QString& username, const QString& password, std::
             _token = r.value().token;
             _user = r.value().user;
             _isLoading = false;
-            if (r.value().forThisRunOnly)
+            if (r.value().forThisRunOnly && !_storeSilent)
                 addNotice(QStringLiteral("系统凭据存储不可用：本次登录在关闭程序后不会保留"));
             Q_EMIT changed();
             if (_socket)

@@ -24,6 +24,9 @@ public:
     // Each is handed out once.
     QStringList takeNotices();
     void addNotice(const QString& text);
+    // The credential store stopped answering: the session and the AI settings last this run
+    // only. Said once; it covers what the login would say about the token.
+    void credentialStoreSilent();
 
     // Each completes through `done` (when given); the state notifies after every change.
     void tryRestoreSession(std::function<void()> done = {});
@@ -45,5 +48,6 @@ private:
     bool _isLoading = false;
     std::optional<QString> _error;
     QStringList _notices;
+    bool _storeSilent = false;
     quint64 _restoreGeneration = 0;
 };

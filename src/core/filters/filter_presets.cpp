@@ -239,17 +239,23 @@ void FilterPresets::read() {
         return;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (!doc.isObject()) {
-        // Kept aside so the next save does not overwrite what a player might still recover.
-        qDebug() << "[FilterPresets] unreadable presets, kept under" << storageKey(_size) + u"_unreadable"_s
-                 << error.errorString();
-        _prefs.setString(storageKey(_size) + u"_unreadable"_s, text);
-        return;
-    }
     const QJsonObject root = doc.object();
-    if (root.value(u"version"_s).toInt(kFormatVersion) > kFormatVersion)
-        qDebug() << "[FilterPresets] presets from a newer version, reading what is known";
-    for (const QJsonValue& v : root.value(u"presets"_s).toArray()) {
+    const QJsonValue presets = root.value(u"presets"_s);
+    QString problem;
+    if (!doc.isObject())
+        problem = u"unreadable presets: "_s + error.errorString();
+    else if (!presets.isArray())
+        problem = u"presets of another shape"_s;
+    else if (root.value(u"version"_s).toInt(kFormatVersion) > kFormatVersion)
+        problem = u"presets from a newer version, reading what is known"_s;
+    if (!problem.isEmpty()) {
+        // Kept aside so the next save, which writes this version's shape, does not destroy what
+        // a player (or a newer version) might still recover.
+        qDebug().noquote() << u"[FilterPresets] "_s + problem + u", kept under "_s + storageKey(_size) +
+                                  u"_unreadable"_s;
+        _prefs.setString(storageKey(_size) + u"_unreadable"_s, text);
+    }
+    for (const QJsonValue& v : presets.toArray()) {
         const QJsonObject o = v.toObject();
         const QString name = o.value(u"name"_s).toString().trimmed();
         if (name.isEmpty() || indexOf(name) >= 0)

@@ -107,6 +107,13 @@ QString pickError(Family family, const QJsonObject& body, int status) {
     return generic;
 }
 
+namespace {
+// Text from the network stack is English; only a text without Latin letters is the player's.
+bool hasLatinLetters(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+} // namespace
+
 QString transportMessage(const TransportError& e) {
     switch (e.kind) {
     case TransportKind::ConnectionTimeout:
@@ -125,9 +132,7 @@ QString transportMessage(const TransportError& e) {
     if (!e.underlying.isEmpty() || !e.message.isEmpty())
         qDebug().noquote() << QStringLiteral("[Net] ") + HttpClient::kindIdentifier(e.kind) + QStringLiteral(": ") +
                                   QStringList{e.message, e.underlying}.join(QStringLiteral(" | "));
-    const bool latin = std::any_of(e.message.begin(), e.message.end(),
-                                   [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
-    QString details = !e.message.isEmpty() && !latin ? e.message : QStringLiteral("未知");
+    QString details = !e.message.isEmpty() && !hasLatinLetters(e.message) ? e.message : QStringLiteral("未知");
     if (details == QStringLiteral("未知") && e.kind == TransportKind::BadResponse)
         details = e.status > 0 ? QStringLiteral("服务器返回错误 (HTTP ") + QString::number(e.status) + QLatin1Char(')')
                                : QStringLiteral("服务器响应无效");
@@ -152,6 +157,8 @@ QString describe(const TransportError& e) {
     case TransportKind::Certificate:
         return QStringLiteral("服务器证书无效");
     case TransportKind::BadResponse:
+        if (!e.message.isEmpty() && !hasLatinLetters(e.message))
+            return e.message;
         return QStringLiteral("服务器返回错误 (HTTP ") + QString::number(e.status) + QLatin1Char(')');
     case TransportKind::Cancel:
         return QStringLiteral("请求已取消");

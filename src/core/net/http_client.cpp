@@ -35,6 +35,44 @@ TransportKind classify(QNetworkReply::NetworkError e) {
     }
 }
 
+// The error Qt reports for an error status by itself (its own table). Any other error once a
+// status line has arrived means the body did not arrive whole: a reset, a connection closed
+// short of the announced length, a content encoding that fails half-way.
+QNetworkReply::NetworkError errorOfStatus(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        break;
+    }
+    if (status > 500)
+        return QNetworkReply::UnknownServerError;
+    if (status >= 400)
+        return QNetworkReply::UnknownContentError;
+    return QNetworkReply::NoError;
+}
+
 bool isJsonContentType(const QString& ct) {
     const QString base = ct.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
     return base == QLatin1String("application/json") || base.endsWith(QLatin1String("+json")) ||
@@ -236,6 +274,15 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
         }
         if (status == 0) {
             finish(TransportError{classify(err), {}, reply->errorString(), 0});
+            return;
+        }
+        if (err != errorOfStatus(status)) {
+            qDebug().noquote() << QStringLiteral("[http] reply cut short after status %1 (%2 bytes read): %3")
+                                      .arg(status)
+                                      .arg(reply->bytesAvailable())
+                                      .arg(reply->errorString());
+            finish(TransportError{TransportKind::BadResponse, QStringLiteral("服务器响应不完整"),
+                                  reply->errorString(), status});
             return;
         }
         if (!allStatuses && (status < 200 || status > 299)) {

@@ -34,7 +34,7 @@ std::optional<PlannerVerifiedEvent> PlannerVerifiedEvent::fromPayload(const QJso
     e.currentPeriodIndex = toInt(JsonRead::strictInt(o.value(QLatin1String("currentPeriodIndex")), 1, ok));
     e.winAtPeriod = toInt(JsonRead::strictInt(o.value(QLatin1String("winAtPeriod")), 0, ok));
     e.winCode = JsonRead::text(o.value(QLatin1String("winCode")));
-    JsonRead::strictInt(o.value(QLatin1String("emissionId")), 0, ok); // checked, not kept
+    e.emissionId = JsonRead::strictInt(o.value(QLatin1String("emissionId")), 0, ok);
     if (!ok)
         return std::nullopt;
     return e;

@@ -16,6 +16,7 @@ struct PlannerEmitEvent {
 
 struct PlannerVerifiedEvent {
     qint64 plannerId = 0;
+    qint64 emissionId = 0; // 0: not named
     QString lotteryCode;
     bool isHit = false;
     QString status = QStringLiteral("inProgress");

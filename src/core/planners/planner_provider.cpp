@@ -5,6 +5,8 @@
 #include "planners/planner_service.h"
 #include "platform/clock.h"
 
+#include <limits>
+
 PlannerProvider::PlannerProvider(PlannerService* service, SocketService* socket, const Clock* clock, QObject* parent)
     : QObject(parent), _service(service), _socket(socket), _clock(clock) {
     _autoRefreshTimer.setInterval(kRefreshMs);
@@ -191,21 +193,21 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
     Planner* p = find(e.plannerId);
     if (!p || !p->latestEmission)
         return;
-    // The server may repeat an event (reconnects, several rooms); counted twice, the provisional
-    // figures would run ahead of the server's, past 100 %.
-    const QString key = QString::number(p->latestEmission->id) + QLatin1Char('|') + p->latestEmission->startIssue +
-                        QLatin1Char('|') + e.status + QLatin1Char('|') + QString::number(e.currentPeriodIndex) +
-                        QLatin1Char('|') + QString::number(e.winAtPeriod);
-    if (_lastVerified.value(e.plannerId) == key)
+    // The server may repeat an event (reconnects, several rooms) and events may arrive out of
+    // order; only news about an emission counts. Counted twice, the provisional figures would
+    // run ahead of the server's, past 100 %; applied late, a won emission would show as running.
+    const qint64 emissionId = e.emissionId != 0 ? e.emissionId : p->latestEmission->id;
+    if (!advanceVerified(e.plannerId, emissionId, progressOf(e)))
         return;
-    _lastVerified.insert(e.plannerId, key);
-    if (e.status == QLatin1String("inProgress"))
-        p->colorState = e.currentPeriodIndex > 1 ? PlannerColorState::yellow : PlannerColorState::red;
-    else
-        p->colorState = PlannerColorState::green;
-    p->latestEmission->status = e.status;
-    p->latestEmission->currentPeriodIndex = e.currentPeriodIndex;
-    p->latestEmission->winAtPeriod = e.winAtPeriod;
+    if (emissionId == p->latestEmission->id) {
+        if (e.status == QLatin1String("inProgress"))
+            p->colorState = e.currentPeriodIndex > 1 ? PlannerColorState::yellow : PlannerColorState::red;
+        else
+            p->colorState = PlannerColorState::green;
+        p->latestEmission->status = e.status;
+        p->latestEmission->currentPeriodIndex = e.currentPeriodIndex;
+        p->latestEmission->winAtPeriod = e.winAtPeriod;
+    }
     // Provisional figures until the next refresh brings the server's.
     PlannerStats& s = p->stats;
     const bool won = e.status == QLatin1String("win");
@@ -216,6 +218,28 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
     s.currentStreakIsHit = won;
     s.hitRate = s.totalEmit < 1 ? 0.0 : double(s.totalHit) / double(s.totalEmit);
     _scheduleNotify();
+}
+
+int PlannerProvider::progressOf(const PlannerVerifiedEvent& e) {
+    // A settled emission is past every period it could still be running in.
+    if (e.status != QLatin1String("inProgress"))
+        return std::numeric_limits<int>::max();
+    return std::max(e.currentPeriodIndex, 1);
+}
+
+bool PlannerProvider::advanceVerified(qint64 plannerId, qint64 emissionId, int progress) {
+    QMap<qint64, int>& known = _verifiedProgress[plannerId];
+    const auto it = known.constFind(emissionId);
+    if (it != known.constEnd()) {
+        if (*it >= progress)
+            return false;
+    } else if (known.size() >= kKnownEmissions && emissionId < known.firstKey()) {
+        return false; // older than every emission still remembered
+    }
+    known.insert(emissionId, progress);
+    while (known.size() > kKnownEmissions)
+        known.erase(known.begin());
+    return true;
 }
 
 void PlannerProvider::_scheduleNotify() {

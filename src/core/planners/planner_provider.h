@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMap>
 #include <QTimer>
 #include <optional>
 
@@ -21,6 +22,7 @@ public:
     static constexpr int kRefreshMs = 60000;
     static constexpr int kNotifyDebounceMs = 200;
     static constexpr int kNotifyMaxWaitMs = 1000;
+    static constexpr int kKnownEmissions = 16; // per planner, for telling repeated events apart
 
     PlannerProvider(PlannerService* service, SocketService* socket, const Clock* clock, QObject* parent = nullptr);
     ~PlannerProvider() override;
@@ -57,6 +59,10 @@ Q_SIGNALS:
 
 private:
     void _scheduleNotify();
+    // How far an event says its emission got: the running period, or past all of them once settled.
+    static int progressOf(const PlannerVerifiedEvent& e);
+    // Records the progress and says whether it is news for that emission.
+    bool advanceVerified(qint64 plannerId, qint64 emissionId, int progress);
     void setSubscribed(qint64 id, bool subscribed, std::function<void(bool, const QString&)> done);
     Planner* find(qint64 id);
 
@@ -76,6 +82,8 @@ private:
     QTimer _notifyTimer;
     bool _notifyPending = false;
     QElapsedTimer _pendingSince;
-    QHash<qint64, QString> _lastVerified; // planner -> last verified state applied
+    // planner -> emission -> how far its verification has got (see progressOf); a few
+    // emissions per planner, the newest ids.
+    QHash<qint64, QMap<qint64, int>> _verifiedProgress;
     QList<QMetaObject::Connection> _feeds;
 };

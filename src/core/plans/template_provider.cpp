@@ -5,36 +5,107 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const QString kTemplatesKey = QStringLiteral("plan_templates");
+
+struct StoredTemplates {
+    QList<TemplatePtr> templates;
+    bool whole = true; // every stored template was read
+};
+
+std::optional<PlanTemplate> readTemplate(const QJsonObject& o) {
+    // An object without an id is not a template (a wrapper, or a part of something else).
+    if (!o.value(QLatin1String("id")).isString() || o.value(QLatin1String("id")).toString().isEmpty())
+        return std::nullopt;
+    return PlanTemplate::fromJson(o);
+}
+
+// Every complete object in a text that is not a readable list (cut short, or another shape),
+// outer ones before those they hold.
+QList<QJsonObject> wholeObjects(const QByteArray& text) {
+    QList<std::pair<qsizetype, QJsonObject>> found;
+    QList<qsizetype> open;
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            open << i;
+        } else if (c == '}' && !open.isEmpty()) {
+            const qsizetype from = open.takeLast();
+            const QJsonDocument doc = QJsonDocument::fromJson(text.mid(from, i - from + 1));
+            if (doc.isObject())
+                found << std::pair{from, doc.object()};
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QJsonObject> out;
+    for (const auto& [from, o] : found)
+        out << o;
+    return out;
+}
+
+StoredTemplates readStored(const QString& text) {
+    StoredTemplates out;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    QSet<QString> ids;
+    auto take = [&](const std::optional<PlanTemplate>& t) {
+        if (!t || ids.contains(t->id)) {
+            out.whole = false;
+            return false;
+        }
+        ids.insert(t->id);
+        out.templates << std::make_shared<PlanTemplate>(*t);
+        return true;
+    };
+    if (err.error == QJsonParseError::NoError && doc.isArray()) {
+        // One damaged entry costs that entry only, not the player's other templates.
+        const QJsonArray entries = doc.array();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (!take(entries[i].isObject() ? PlanTemplate::fromJson(entries[i].toObject()) : std::nullopt))
+                qDebug().noquote() << QStringLiteral("[templates] entry %1 unreadable, skipped").arg(i + 1);
+        return out;
+    }
+    qDebug().noquote() << QStringLiteral("[templates] stored list unreadable (%1); recovering whole templates")
+                              .arg(err.error != QJsonParseError::NoError ? err.errorString()
+                                                                          : QStringLiteral("not an array"));
+    out.whole = false;
+    const QList<QJsonObject> objects = wholeObjects(text.toUtf8());
+    for (const QJsonObject& o : objects)
+        if (const auto t = readTemplate(o))
+            take(t);
+    return out;
+}
+
+} // namespace
 
 TemplateProvider::TemplateProvider(Preferences* prefs, QObject* parent) : QObject(parent), _prefs(prefs) {
     _initTemplates();
 }
 
 void TemplateProvider::_initTemplates() {
-    if (const auto stored = _prefs->getString(QStringLiteral("plan_templates"))) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &err);
-        QList<TemplatePtr> loaded;
-        QString failure;
-        if (err.error != QJsonParseError::NoError || !doc.isArray()) {
-            failure = err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an array");
-        } else {
-            // One damaged entry costs that entry only, not the player's other templates.
-            const QJsonArray entries = doc.array();
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                const QJsonValue v = entries[i];
-                const auto t = v.isObject() ? PlanTemplate::fromJson(v.toObject()) : std::nullopt;
-                if (!t) {
-                    qDebug().noquote() << QStringLiteral("加载模板失败: 跳过第 %1 个无法读取的模板").arg(i + 1);
-                    continue;
-                }
-                loaded << std::make_shared<PlanTemplate>(*t);
-            }
+    if (const auto stored = _prefs->getString(kTemplatesKey)) {
+        StoredTemplates got = readStored(*stored);
+        _templates = std::move(got.templates);
+        if (!got.whole) {
+            // The next save writes only what was read: the text as it was is kept aside first.
+            qDebug().noquote() << QStringLiteral("[templates] %1 read; stored text kept under %2_unreadable")
+                                      .arg(_templates.size())
+                                      .arg(kTemplatesKey);
+            _prefs->setString(kTemplatesKey + QStringLiteral("_unreadable"), *stored);
+            _prefs->sync();
         }
-        if (failure.isEmpty())
-            _templates = loaded;
-        else
-            qDebug().noquote() << QStringLiteral("加载模板失败: ") + failure;
     }
     const bool hasDefault = std::any_of(_templates.begin(), _templates.end(),
                                         [](const TemplatePtr& t) { return t->id == QLatin1String("default"); });
@@ -48,7 +119,7 @@ void TemplateProvider::_saveTemplates() {
     QJsonArray arr;
     for (const TemplatePtr& t : std::as_const(_templates))
         arr.append(t->toJson());
-    _prefs->setString(QStringLiteral("plan_templates"),
+    _prefs->setString(kTemplatesKey,
                       QString::fromUtf8(QJsonDocument(arr).toJson(QJsonDocument::Compact)));
     _prefs->setString(QStringLiteral("current_template_id"), _currentTemplateId);
     if (_prefs->sync()) {

@@ -51,6 +51,7 @@ AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     _socket = new SocketService(_settings.apiBaseUrl, _secrets, this);
     _authService = new AuthService(_nam, _settings.apiBaseUrl, _secrets, _stores.preferences.get(), this);
     _auth = new AuthProvider(_authService, _socket, this);
+    connect(_secrets, &SessionSecretStore::stoppedAnswering, _auth, &AuthProvider::credentialStoreSilent);
     _adService = new AdService(_nam, _settings.apiBaseUrl, _settings.siteUrl, this);
     _ads = new AdProvider(_adService, _stores.clock.get(), this);
     _statsService = new StatsService(_nam, _settings.apiBaseUrl, this);

@@ -136,7 +136,6 @@ void SocketIoClient::onText(const QString& frame) {
         _pingTimeout = info->pingTimeout;
         _state = State::Open;
         _wasOpen = true;
-        _backoff.reset();
         armPingDeadline();
         const quint64 gen = _generation;
         _auth(this, [this, gen](const QJsonObject& auth) {
@@ -184,13 +183,24 @@ void SocketIoClient::onSocketPacket(const QString& payload) {
             return;
         }
         _connectTimer.stop();
+        // Only a connection that got this far ends the back-off: a server that opens and then
+        // fails every attempt is retried less and less often.
+        _backoff.reset();
         _socketId = p->data.toObject().value(QLatin1String("sid")).toString();
         _state = State::Connected;
         Q_EMIT connected(_socketId);
         return;
     case SocketType::ConnectError: {
-        // Rejected by the server's middleware: one error, the socket closed, no retry.
         const QJsonValue err = p->data;
+        if (!_connectSent) {
+            // Nothing was asked yet, so nothing was refused: a failed attempt like any other.
+            qDebug().noquote() << QStringLiteral("[socket] CONNECT_ERROR before our CONNECT; retrying");
+            dropTransport();
+            Q_EMIT connectError(err);
+            scheduleReconnect();
+            return;
+        }
+        // Rejected by the server's middleware: one error, the socket closed, no retry.
         _state = State::Disconnected;
         dropTransport(true);
         Q_EMIT connectError(err);
