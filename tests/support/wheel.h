@@ -25,8 +25,18 @@ inline void wheelOver(QWidget* over, int delta) {
     wheelAt(over->window(), over->mapToGlobal(over->rect().center()), delta);
 }
 
-// True when all of `w` shows in its window: nothing clipped by a scroll area or the window.
+// True when all of `w` shows in its window: nothing clipped by a scroll area, a parent or the
+// window.
 inline bool fullyInView(const QWidget* w) {
-    return w->isVisible() && w->visibleRegion().boundingRect() == w->rect() &&
-           w->window()->rect().contains(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()));
+    if (!w->isVisible())
+        return false;
+    const QRect inWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect parent(p->mapTo(w->window(), QPoint(0, 0)), p->size());
+        if (!parent.contains(inWindow))
+            return false;
+        if (p->isWindow())
+            break;
+    }
+    return true;
 }

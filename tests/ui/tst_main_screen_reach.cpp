@@ -154,9 +154,14 @@ private Q_SLOTS:
             for (QPushButton* b : f.home->contentPage()->findChildren<QPushButton*>())
                 if (b->text() == u"提交计划"_qs)
                     submit = b;
-            QVERIFY2(submit && fullyInView(submit), qPrintable(item));
+            QVERIFY(submit);
+            QTRY_VERIFY2(fullyInView(submit), qPrintable(item + u" submit at %1,%2 in a %3 px window"_qs
+                                                                   .arg(submit->mapTo(&f.window, QPoint()).x())
+                                                                   .arg(submit->mapTo(&f.window, QPoint()).y()).arg(height)));
             QWidget* panel = f.visible(u"planPanelHost"_qs);
-            QVERIFY2(panel && fullyInView(panel), qPrintable(item));
+            QVERIFY2(panel && fullyInView(panel),
+                     qPrintable(item + u" panel at %1,%2 %3×%4"_qs.arg(panel->mapTo(&f.window, QPoint()).x())
+                                           .arg(panel->mapTo(&f.window, QPoint()).y()).arg(panel->width()).arg(panel->height())));
         }
         QCOMPARE(f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->verticalScrollBar()->maximum(), 0);
         f.home->_onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
@@ -164,6 +169,36 @@ private Q_SLOTS:
         QTRY_VERIFY(chart->grid() && chart->grid()->isVisible());
         QCoreApplication::processEvents();
         QVERIFY(fullyInView(chart->findChild<QWidget*>(u"chartPager"_qs)));
+    }
+
+    // The ten digits of each position on 定位胆 share one row at every width from 700 up.
+    void digitRowsStayWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("700x800") << 700 << 800;
+        QTest::newRow("1023x700") << 1023 << 700;
+        QTest::newRow("1024x700") << 1024 << 700;
+        QTest::newRow("1280x800") << 1280 << 800;
+    }
+    void digitRowsStayWhole() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Fixture f;
+        f.show(width, height);
+        f.home->_onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
+        QTest::qWait(50);
+        for (int pos = 0; pos < 5; ++pos) {
+            QSet<int> rows;
+            for (int d = 0; d <= 9; ++d) {
+                auto* b = f.home->contentPage()->findChild<QPushButton*>(u"digit:%1:%2"_qs.arg(pos).arg(d));
+                QVERIFY(b && b->isVisible());
+                // Not cut off at the right by the content area either.
+                QWidget* viewport = f.home->contentPage()->parentWidget()->parentWidget();
+                QVERIFY2(b->mapTo(viewport, QPoint(b->width(), 0)).x() <= viewport->width(), qPrintable(b->objectName()));
+                rows << b->mapTo(&f.window, QPoint()).y();
+            }
+            QVERIFY2(rows.size() == 1, qPrintable(u"position %1 spans %2 rows"_qs.arg(pos).arg(rows.size())));
+        }
     }
 
     // Below 600 px there is no user bar: the drawer holds the user and the account actions.

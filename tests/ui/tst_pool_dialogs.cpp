@@ -451,12 +451,12 @@ private Q_SLOTS:
         QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
         shot(verify, u"pool-verify-"_qs + QString::number(width));
         // The dialog keeps its insets: nothing inside forces it wider than the window allows.
-        QCOMPARE(verify->width(), width < 700 ? width - 16 : qMin(1100, width - 80));
+        QCOMPARE(verify->width(), width < DadiVerifyDialog::kNarrowBelow ? width - 16 : qMin(1100, width - 80));
         child<QPushButton>(verify, u"fetchByDate"_qs)->click();
         QTest::qWait(20);
         QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
         shot(verify, u"pool-verify-date-"_qs + QString::number(width));
-        QCOMPARE(verify->width(), width < 700 ? width - 16 : qMin(1100, width - 80));
+        QCOMPARE(verify->width(), width < DadiVerifyDialog::kNarrowBelow ? width - 16 : qMin(1100, width - 80));
         if (auto* tabs = verify->findChild<QTabWidget*>(u"verifyTabs"_qs)) {
             tabs->setCurrentIndex(0);
             QTest::qWait(20);

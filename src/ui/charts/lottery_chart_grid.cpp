@@ -20,8 +20,7 @@ constexpr int kHalfHeader = ChartGeometry::headerHeight / 2;
 constexpr int kStatRow = ChartGeometry::statRowHeight;
 constexpr int kStatsBorder = 2;
 constexpr int kCaption = 30;
-constexpr int kMinRows = 6;   // rows a squeezed grid still shows
-constexpr int kHintRows = 12; // rows it asks for where the page scrolls as a whole
+constexpr int kMinRows = 4; // rows a squeezed grid still shows
 
 const QColor kHeaderLeft(0xE1, 0xE1, 0xE1);
 const QColor kHeaderFill(0xEE, 0xEE, 0xEE);
@@ -187,9 +186,10 @@ void LotteryChartGrid::setView(const ChartViewConfig& config, const QList<DrawRe
 }
 
 QSize LotteryChartGrid::sizeHint() const {
-    // Modest: the page gives the grid whatever height is left, and its rows scroll inside.
+    // No taller than its minimum: pages that scroll give the grid what height is left (its
+    // rows scroll inside), and their own height never grows with the draws.
     const int bar = _bodyArea->horizontalScrollBar()->sizeHint().height();
-    const int rows = std::min(bodyHeight(), kHintRows * kRow);
+    const int rows = std::min(bodyHeight(), kMinRows * kRow);
     return {fixedWidth() + chartWidth(), ChartGeometry::headerHeight + rows + bar + statsHeight()};
 }
 

@@ -42,7 +42,7 @@ namespace {
 const QString kLastItem = QStringLiteral("last_menu_item");
 const QString kLastCategory = QStringLiteral("last_menu_category");
 const QString kDefaultPlayType = QStringLiteral("二星直选");
-constexpr int kTabletPanelMinimum = 260;
+constexpr int kTabletPanelMinimum = 200;
 
 struct Routes {
     QHash<QString, HomePage::PageFactory> pages;
@@ -149,7 +149,7 @@ HomePage::~HomePage() = default;
 
 int HomePage::minimumWorkAreaHeight(WindowClass c) {
     // Below this the page scrolls as a whole rather than squeezing the panels further.
-    return c == WindowClass::Desktop ? 400 : 320;
+    return c == WindowClass::Desktop ? 400 : 260;
 }
 
 int HomePage::workAreaHeight() const { return _workArea ? _workArea->height() : 0; }
@@ -331,6 +331,8 @@ void HomePage::showContent() {
                     ? static_cast<QWidget*>(new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }))
                     : buildPlannerPage();
     _contentLayout->addWidget(_page);
+    // A page's needs change once it knows its window (rows that stay whole from some width up).
+    _page->installEventFilter(this);
     fitContentWidth();
     _menu->setSelectedItem(_selectedItem);
 
@@ -347,13 +349,21 @@ void HomePage::showContent() {
     Q_EMIT contentChanged(_selectedItem);
 }
 
+bool HomePage::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _page && e->type() == QEvent::LayoutRequest)
+        fitContentWidth();
+    return QWidget::eventFilter(watched, e);
+}
+
 void HomePage::fitContentWidth() {
     if (!_contentScroll || !_page)
         return;
     // Beside the plan panel the content is never narrower than its page needs: the panel gives
     // way rather than the page being cut (its scroll area only scrolls vertically).
     const int bar = _contentScroll->verticalScrollBar()->sizeHint().width();
-    _contentScroll->setMinimumWidth(needsPlanPanel() ? _page->minimumSizeHint().width() + bar : 0);
+    const int width = needsPlanPanel() ? _page->minimumSizeHint().width() + bar : 0;
+    if (_contentScroll->minimumWidth() != width)
+        _contentScroll->setMinimumWidth(width);
 }
 
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> HomePage::pageScroll() {

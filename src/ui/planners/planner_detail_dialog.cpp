@@ -222,7 +222,10 @@ void PlannerDetailDialog::redraw() {
         old->widget()->deleteLater();
         delete old;
     }
-    _bodyScroll->setWidget(buildBody()); // the old body is deleted by the scroll area
+    // The old body may be inside one of its own clicks: it goes once that has returned.
+    if (QWidget* old = _bodyScroll->takeWidget())
+        old->deleteLater();
+    _bodyScroll->setWidget(buildBody());
 }
 
 QWidget* PlannerDetailDialog::buildHeader(const Planner& p) {

@@ -512,6 +512,15 @@ void PlanEntryPage::fitTableHeight() {
     _tableStack->setFixedHeight(h);
 }
 
+QSize PlanEntryPage::minimumSizeHint() const {
+    QSize s = QWidget::minimumSizeHint();
+    // The quick actions beside the digits move under them when room runs out: they never make
+    // the page's minimum wider.
+    if (!_digitRows.isEmpty() && _digitGridOneLine.value_or(false))
+        s.rwidth() -= _digitRows.first().quick->sizeHint().width() + _digitGrid->horizontalSpacing();
+    return s;
+}
+
 void PlanEntryPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const bool whole = window()->width() >= DigitRow::kWholeFrom;

@@ -48,6 +48,8 @@ public:
     void pasteNumbers();
     void clearAll();
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 

@@ -197,7 +197,12 @@ void DadiVerifyDialog::rebuild() {
     _updateButtons.clear();
     _positionBoxes.clear();
     _figures.clear();
-    delete _content;
+    if (_content) {
+        // Rebuilt from a resize that may arrive inside one of its own events: it goes afterwards.
+        _content->hide();
+        _content->setParent(nullptr);
+        _content->deleteLater();
+    }
     _numbersSync = nullptr;
 
     auto* content = new QWidget(this);

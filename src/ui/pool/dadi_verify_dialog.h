@@ -24,11 +24,12 @@ class VerifyService;
 class DrawListModel;
 
 // 出号验证（大底验证）: loads a lottery's draw history and tests a pool against it. The draw list
-// sits beside the settings on wide windows and in a tab of its own below 700.
+// sits beside the settings on wide windows and in a tab of its own below 880, where the two
+// side by side (about 790 px with the margins) would not fit the dialog.
 class DadiVerifyDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kNarrowBelow = 700;
+    static constexpr int kNarrowBelow = 880;
 
     DadiVerifyDialog(VerifyService* service, const Clock* clock, const QList<LotteryMeta>& kinds,
                      const QString& currentLotteryName, QWidget* parent);

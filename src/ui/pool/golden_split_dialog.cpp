@@ -228,7 +228,10 @@ void GoldenSplitDialog::placePanels(bool wide) {
     _root->addWidget(_body, 1);
     _left->show();
     _right->show();
-    delete old;
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 void GoldenSplitDialog::refreshCount() {
