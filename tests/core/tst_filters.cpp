@@ -489,6 +489,27 @@ private Q_SLOTS:
         QCOMPARE(state.results().count(), 100000);
     }
 
+    void countTextNamesOnlyGroupLists_data() {
+        QTest::addColumn<QList<int>>("actions");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("空") << QList<int>{} << u"0 注"_s;
+        QTest::newRow("直选") << QList<int>{int(FilterAction::Generate)} << u"100 注"_s;
+        QTest::newRow("组选") << QList<int>{int(FilterAction::Group)} << u"55 注 (组选)"_s;
+        QTest::newRow("组选后反集")
+            << QList<int>{int(FilterAction::Group), int(FilterAction::Inverse)} << u"45 注"_s;
+    }
+    void countTextNamesOnlyGroupLists() {
+        QFETCH(QList<int>, actions);
+        QFETCH(QString, text);
+        FilterState state(2);
+        for (int a : actions) {
+            const FilterRequest request = state.request(FilterAction(a));
+            if (request.walk)
+                QVERIFY(state.publishGeneration(request.walk->token, NumberFilter::generate(request.walk->criteria)));
+        }
+        QCOMPARE(state.countText(), text);
+    }
+
     void actionWaitingForWalk_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("count");
