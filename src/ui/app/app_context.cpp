@@ -56,6 +56,13 @@ AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     _ads = new AdProvider(_adService, _stores.clock.get(), this);
     _statsService = new StatsService(_nam, _settings.apiBaseUrl, this);
     _stats = new StatsProvider(_statsService, this);
+    connect(_auth, &AuthProvider::changed, this, [this] {
+        // The counts asked for before the login would stand for five minutes; a login asks again.
+        const bool in = _auth->isLoggedIn();
+        if (in && !_countedLoggedIn && _started)
+            _stats->start();
+        _countedLoggedIn = in;
+    });
     const QUrl feed(HttpClient::joinable(_settings.siteUrl) + QStringLiteral("/downloads/version.json"));
     _versions = new VersionService(_nam, feed, _settings.version, QStringLiteral("windows"), this);
 }
