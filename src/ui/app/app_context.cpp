@@ -8,6 +8,7 @@
 #include "ai/ai_provider.h"
 #include "ai/ai_service.h"
 #include "updates/stats_provider.h"
+#include "app/build_platform.h"
 #include "updates/version_service.h"
 #include "accounts/auth_service.h"
 #include "lottery/api_service.h"
@@ -64,7 +65,7 @@ AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
         _countedLoggedIn = in;
     });
     const QUrl feed(HttpClient::joinable(_settings.siteUrl) + QStringLiteral("/downloads/version.json"));
-    _versions = new VersionService(_nam, feed, _settings.version, QStringLiteral("windows"), this);
+    _versions = new VersionService(_nam, feed, _settings.version, QString::fromLatin1(BuildPlatform::kName), this);
 }
 
 AppContext::~AppContext() {
