@@ -42,6 +42,34 @@ private Q_SLOTS:
         QCOMPARE(CalcTables::unitCosts().size(), 8);
     }
 
+    // A prize near the largest double: every amount is finite but the rate prints as "inf%".
+    void hugePrizeSaysOutOfRange_data() {
+        QTest::addColumn<bool>("chase");
+        QTest::addColumn<QString>("periods");
+        QTest::newRow("追号 1 期") << true << u"1"_s;
+        QTest::newRow("倍投 1 期") << false << u"1"_s;
+        QTest::newRow("倍投 10 期") << false << u"10"_s;
+    }
+    void hugePrizeSaysOutOfRange() {
+        QFETCH(bool, chase);
+        QFETCH(QString, periods);
+        auto run = [&](auto& calc) {
+            calc.form().prize = u"1e308"_s;
+            calc.form().periods = periods;
+            calc.calculate();
+            QVERIFY(calc.messageIsError());
+            QCOMPARE(calc.message(), u"⚠️ "_s + CalcTable::overflowText());
+            QVERIFY(calc.rows().isEmpty());
+        };
+        if (chase) {
+            ChaseCalculator calc;
+            run(calc);
+        } else {
+            MultiplierCalculator calc;
+            run(calc);
+        }
+    }
+
     void chaseDefaults() {
         ChaseCalculator calc;
         calc.calculate();
