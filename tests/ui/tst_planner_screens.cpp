@@ -72,6 +72,20 @@ QJsonObject emission(const QString& status, int period, const QJsonArray& number
             {u"totalPeriods"_qs, 5}, {u"totalBets"_qs, 30}, {u"numbers"_qs, numbers}};
 }
 
+// Planner 1 running emission 20; its list holds 20 (running) and 10 (lost).
+void loadRunningPlanner(Fixture& f) {
+    QJsonObject live = emission(u"inProgress"_qs, 3);
+    live.insert(u"id"_qs, 20);
+    f.load({planner(1, u"yellow"_qs, true, live)});
+    auto row = [](int id, const QString& status) {
+        return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
+                           {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
+                           {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs, u"34"_qs}}};
+    };
+    const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
+    f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+}
+
 } // namespace
 
 class TestPlannerScreens : public QObject {
@@ -225,16 +239,7 @@ private Q_SLOTS:
     // the open dialog, not only the newest.
     void detailMergesEveryEmissionOfABurst() {
         Fixture f;
-        QJsonObject live = emission(u"inProgress"_qs, 3);
-        live.insert(u"id"_qs, 20);
-        f.load({planner(1, u"yellow"_qs, true, live)});
-        auto row = [](int id, const QString& status) {
-            return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
-                               {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
-                               {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs}}};
-        };
-        const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
-        f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        loadRunningPlanner(f);
         QWidget host;
         host.resize(900, 700);
         PlannerDetailDialog dialog(&f.provider, *f.provider.plannerById(1), &host);
@@ -268,16 +273,7 @@ private Q_SLOTS:
 
     void detailBodyFollowsLiveEvents() {
         Fixture f;
-        QJsonObject live = emission(u"inProgress"_qs, 3);
-        live.insert(u"id"_qs, 20);
-        f.load({planner(1, u"yellow"_qs, true, live)});
-        auto row = [](int id, const QString& status) {
-            return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
-                               {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
-                               {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs, u"34"_qs}}};
-        };
-        const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
-        f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        loadRunningPlanner(f);
         QWidget host;
         host.resize(900, 700);
         PlannerDetailDialog dialog(&f.provider, *f.provider.plannerById(1), &host);
