@@ -23,7 +23,7 @@ void CalcOutcome::clear() {
 
 void CalcOutcome::fail(const QString& text) {
     rows.clear();
-    message = u"⚠️ "_s + text;
+    message = u"⚠ "_s + text;
     isError = true;
 }
 
