@@ -13,7 +13,8 @@ namespace {
 // src/, apart from CJK ideographs, CJK punctuation and full-width forms, which the CJK font has.
 QMap<char32_t, QString> symbolsInSources() {
     QMap<char32_t, QString> out;
-    static const QRegularExpression literal(uR"("((?:[^"\\\n]|\\.)*)")"_qs);
+    // Plain literal: moc misreads the quotes inside a raw string.
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
     QDirIterator it(QStringLiteral(ORVANE_SOURCE_DIR "/src"), {u"*.cpp"_qs, u"*.h"_qs}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -67,7 +68,7 @@ private Q_SLOTS:
     }
 
     // The check itself: a character no font on the machine has is caught.
-    void anUndrawableSymbolIsCaught() { QVERIFY(!drawable(U'\U0010FFFD', QApplication::font())); }
+    void anUndrawableSymbolIsCaught() { QVERIFY(!drawable(U'\U0001F4A1', QApplication::font())); }
 };
 
 QTEST_MAIN(TestTextGlyphs)
