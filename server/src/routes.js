@@ -25,6 +25,7 @@ function defaultVersionFeed(publicUrl) {
     web: '1.0.6',
     android: { version: '1.0.6', url: `${publicUrl}/downloads/orvane-1.0.6.apk`, size_mb: 23.4, force: false, min_supported_version: '1.0.0' },
     windows: { version: '1.0.6', url: `${publicUrl}/downloads/Orvane-1.0.6-windows-x64.zip`, size_mb: 48.72, force: false, min_supported_version: '1.0.0' },
+    linux: { version: '1.0.6', url: `${publicUrl}/downloads/orvane_1.0.6_amd64.deb`, size_mb: 31.4, force: false, min_supported_version: '1.0.0' },
     release_notes: '计划师列表加载更快，修复开奖倒计时偶尔不准的问题',
     released_at: '2025-06-01',
   };

@@ -82,7 +82,7 @@ test('HTTP conventions', async (t) => {
     assert.equal(r.status, 200);
     assert.equal(r.json.ok, undefined, 'no envelope');
     assert.equal(typeof r.json.web, 'string');
-    for (const platform of ['windows', 'android']) {
+    for (const platform of ['windows', 'android', 'linux']) {
       const e = r.json[platform];
       assert.equal(typeof e.version, 'string');
       assert.equal(typeof e.url, 'string');
@@ -90,6 +90,7 @@ test('HTTP conventions', async (t) => {
       assert.equal(typeof e.force, 'boolean');
     }
     assert.equal(typeof r.json.release_notes, 'string');
+    assert.match(r.json.linux.url, /\/downloads\/orvane_[\d.]+_amd64\.deb$/, 'the Debian package');
     await call(base, 'POST', '/__test/version', { body: { feed: { web: '9.9.9' } } });
     assert.deepEqual((await call(base, 'GET', '/downloads/version.json')).json, { web: '9.9.9' });
   });

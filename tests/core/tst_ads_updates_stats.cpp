@@ -1,5 +1,6 @@
 #include "ads/ad_provider.h"
 #include "ads/ad_service.h"
+#include "app/build_platform.h"
 #include "platform/clock.h"
 #include "scripted_http_server.h"
 #include "updates/stats_provider.h"
@@ -152,6 +153,48 @@ private Q_SLOTS:
         service.checkUpdate(nullptr, [&](const std::optional<UpdateCheckResult>& r) { got = r; });
         QTRY_VERIFY(got.has_value());
         QVERIFY(!got->has_value());
+    }
+
+    // Each build reads its own platform's entry, and none other.
+    void feedEntryOfThePlatform_data() {
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("latest"); // empty: no update
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("label");
+        const QByteArray both =
+            "{\"windows\":{\"version\":\"1.0.6\",\"url\":\"https://dl.example/o.zip\",\"size_mb\":48.7},"
+            "\"linux\":{\"version\":\"1.0.7\",\"url\":\"https://dl.example/orvane_1.0.7_amd64.deb\","
+            "\"size_mb\":30.5}}";
+        QTest::newRow("linux reads its entry") << both << u"linux"_qs << u"1.0.7"_qs
+                                               << u"https://dl.example/orvane_1.0.7_amd64.deb"_qs << u"Linux 版"_qs;
+        QTest::newRow("windows reads its entry") << both << u"windows"_qs << u"1.0.6"_qs
+                                                 << u"https://dl.example/o.zip"_qs << u"Windows 版"_qs;
+        QTest::newRow("linux, feed without a linux entry") << kVersionFeed << u"linux"_qs << QString() << QString()
+                                                           << u"Linux 版"_qs;
+        QTest::newRow("macos, feed without a macos entry") << both << u"macos"_qs << QString() << QString()
+                                                           << u"macOS 版"_qs;
+    }
+    void feedEntryOfThePlatform() {
+        QFETCH(QByteArray, feed);
+        QFETCH(QString, platform);
+        QFETCH(QString, latest);
+        QFETCH(QString, url);
+        QFETCH(QString, label);
+        const RemoteVersion remote = RemoteVersion::fromJson(QJsonDocument::fromJson(feed).object());
+        const UpdateCheckResult r = VersionService::evaluate(remote, u"1.0.5"_qs, platform);
+        QCOMPARE(r.hasUpdate, !latest.isEmpty());
+        QCOMPARE(r.latestVersion, latest.isEmpty() ? u"1.0.5"_qs : latest);
+        QCOMPARE(r.downloadUrl.value_or(QString()), url);
+        QCOMPARE(VersionService::platformLabel(platform), label);
+    }
+
+    void buildNamesItsPlatform() {
+#if defined(Q_OS_LINUX)
+        QCOMPARE(QLatin1String(BuildPlatform::kName), QLatin1String("linux"));
+#elif defined(Q_OS_WIN)
+        QCOMPARE(QLatin1String(BuildPlatform::kName), QLatin1String("windows"));
+#endif
     }
 
     void stats() {

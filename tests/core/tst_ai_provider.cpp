@@ -113,7 +113,9 @@ private Q_SLOTS:
             << QByteArray("{\"freeModelId\":99}") << QByteArray("{\"freeModelId\":1}") << false;
         QTest::newRow("free model chosen")
             << QByteArray("{\"freeModelId\":2}") << QByteArray("{\"freeModelId\":2}") << false;
-        QTest::newRow("no free model chosen") << QByteArray("{}") << QByteArray() << false;
+        QTest::newRow("nothing saved: the first listed model")
+            << QByteArray("{}") << QByteArray("{\"freeModelId\":1}") << false;
+        QTest::newRow("nothing saved, no model listed") << QByteArray("{}") << QByteArray() << true;
         QTest::newRow("legacy custom model")
             << QByteArray(
                    "{\"modelType\":\"custom\",\"customModel\":{\"apiUrl\":\"https://a\",\"apiKey\":\"sk-1\","
@@ -162,6 +164,12 @@ private Q_SLOTS:
         const QJsonObject sent = f.lastSubmit();
         QCOMPARE(sent.value(u"modelConfig"_qs).toObject(), QJsonDocument::fromJson(config).object());
         QCOMPARE(sent.value(u"modelType"_qs).toString(), f.ai->modelType());
+        // The card and the settings name the model the generation used.
+        if (const auto free = f.ai->selectedFreeModel(); free && f.ai->modelType() == u"free"_qs) {
+            QCOMPARE(free->id, sent.value(u"modelConfig"_qs)[u"freeModelId"_qs].toInteger());
+            QVERIFY(AiScreens::modelLine(*f.ai).startsWith(u"模型: "_qs + free->name + u" · "_qs));
+            QCOMPARE(f.ai->freeModels().value(AiScreens::chosenFreeModelIndex(*f.ai)).id, free->id);
+        }
         QCOMPARE(sent.value(u"lotteryCode"_qs).toString(), u"TXFFC"_qs);
         QCOMPARE(sent.value(u"positions"_qs).toArray(), (QJsonArray{QJsonArray{3, 4}}));
         QCOMPARE(sent.value(u"totalPeriods"_qs).toInt(), 2);
@@ -535,8 +543,8 @@ private Q_SLOTS:
             << "{\"modelType\":\"custom\",\"freeModelId\":2," + custom + "}" << u"模型: 我的模型 · 玩法: 二星直选"_qs << QString();
         QTest::newRow("free model chosen")
             << QByteArray("{\"freeModelId\":2,\"selectedPlayType\":\"定位胆\"}") << u"模型: 星河 · 玩法: 定位胆"_qs << QString();
-        QTest::newRow("free, nothing chosen: the fallback is named, the hint asks")
-            << QByteArray("{}") << u"模型: 灵犀 · 玩法: 二星直选"_qs << u"请选择一个免费模型"_qs;
+        QTest::newRow("free, nothing saved: the first model is taken")
+            << QByteArray("{}") << u"模型: 灵犀 · 玩法: 二星直选"_qs << QString();
         QTest::newRow("custom without models")
             << QByteArray("{\"modelType\":\"custom\",\"freeModelId\":1}") << u"模型: 未配置 · 玩法: 二星直选"_qs
             << u"请在下方\"自定义模型 Key\"中添加模型"_qs;
@@ -705,20 +713,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("pressAtMs");
         QTest::addColumn<int>("generations");
         QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("modelsDown");
         const QByteArray free = "{\"freeModelId\":1}";
-        QTest::newRow("double press") << free << QList<int>{0, 400} << 1 << QString();
-        QTest::newRow("just under 2 s") << free << QList<int>{0, 1999} << 1 << QString();
-        QTest::newRow("2 s apart") << free << QList<int>{0, 2000} << 2 << QString();
-        QTest::newRow("free not chosen") << QByteArray("{}") << QList<int>{0} << 0 << u"请先选择一个免费模型"_qs;
+        QTest::newRow("double press") << free << QList<int>{0, 400} << 1 << QString() << false;
+        QTest::newRow("just under 2 s") << free << QList<int>{0, 1999} << 1 << QString() << false;
+        QTest::newRow("2 s apart") << free << QList<int>{0, 2000} << 2 << QString() << false;
+        QTest::newRow("nothing saved, first model listed") << QByteArray("{}") << QList<int>{0} << 1 << QString()
+                                                           << false;
+        QTest::newRow("free not chosen, none listed")
+            << QByteArray("{}") << QList<int>{0} << 0 << u"请先选择一个免费模型"_qs << true;
         QTest::newRow("custom not chosen") << QByteArray("{\"modelType\":\"custom\"}") << QList<int>{0} << 0
-                                           << u"请先添加并选中一个自定义模型"_qs;
+                                           << u"请先添加并选中一个自定义模型"_qs << false;
     }
     void testRunGuard() {
         QFETCH(QByteArray, stored);
         QFETCH(QList<int>, pressAtMs);
         QFETCH(int, generations);
         QFETCH(QString, note);
+        QFETCH(bool, modelsDown);
         Fixture f;
+        if (modelsDown)
+            f.server.route("GET /api/ai/models", json(503, "{\"ok\":false}"));
         const QByteArray planner = "{\"id\":3,\"type\":\"ai\",\"playType\":\"二星直选\",\"lotteryCodes\":[\"JSSSC\"]}";
         f.server.route("GET /api/ai/planners", json(200, "{\"ok\":true,\"data\":[" + planner + "]}"));
         QVERIFY(f.start(stored));

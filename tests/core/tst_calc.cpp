@@ -42,6 +42,34 @@ private Q_SLOTS:
         QCOMPARE(CalcTables::unitCosts().size(), 8);
     }
 
+    // A prize near the largest double: every amount is finite but the rate prints as "inf%".
+    void hugePrizeSaysOutOfRange_data() {
+        QTest::addColumn<bool>("chase");
+        QTest::addColumn<QString>("periods");
+        QTest::newRow("追号 1 期") << true << u"1"_s;
+        QTest::newRow("倍投 1 期") << false << u"1"_s;
+        QTest::newRow("倍投 10 期") << false << u"10"_s;
+    }
+    void hugePrizeSaysOutOfRange() {
+        QFETCH(bool, chase);
+        QFETCH(QString, periods);
+        auto run = [&](auto& calc) {
+            calc.form().prize = u"1e308"_s;
+            calc.form().periods = periods;
+            calc.calculate();
+            QVERIFY(calc.messageIsError());
+            QCOMPARE(calc.message(), u"⚠ "_s + CalcTable::overflowText());
+            QVERIFY(calc.rows().isEmpty());
+        };
+        if (chase) {
+            ChaseCalculator calc;
+            run(calc);
+        } else {
+            MultiplierCalculator calc;
+            run(calc);
+        }
+    }
+
     void chaseDefaults() {
         ChaseCalculator calc;
         calc.calculate();
@@ -97,7 +125,7 @@ private Q_SLOTS:
         *target = text;
         calc.calculate();
         QVERIFY(calc.messageIsError());
-        QCOMPARE(calc.message(), u"⚠️ "_s + message);
+        QCOMPARE(calc.message(), u"⚠ "_s + message);
         QVERIFY(calc.rows().isEmpty());
         QVERIFY(!calc.copyTable().has_value());
     }
@@ -107,7 +135,7 @@ private Q_SLOTS:
         calc.form().periods = u"0"_s;
         calc.form().bets = u"0"_s;
         calc.calculate();
-        QCOMPARE(calc.message(), u"⚠️ 投注注数不能为空或非正数"_s);
+        QCOMPARE(calc.message(), u"⚠ 投注注数不能为空或非正数"_s);
         calc.form().bets = u"1"_s;
         calc.form().periods = u"100"_s;
         calc.form().invested = u"garbage"_s; // read as 0, no message
@@ -282,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(calc.messageIsError());
         QCOMPARE(
             calc.message(),
-            u"⚠️ 第 1 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/赔率/期数限制。"_s);
+            u"⚠ 第 1 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/赔率/期数限制。"_s);
         QVERIFY(calc.rows().isEmpty());
 
         // A later stop keeps the rows found so far.
@@ -293,7 +321,7 @@ private Q_SLOTS:
         later.form().amountAfter = u"1000000000"_s;
         later.calculate();
         QCOMPARE(later.rows().size(), 1);
-        QVERIFY(later.message().startsWith(u"⚠️ 第 2 期所需倍数过大"_s));
+        QVERIFY(later.message().startsWith(u"⚠ 第 2 期所需倍数过大"_s));
     }
 
     void multiplierInputChecks_data() {
@@ -312,7 +340,7 @@ private Q_SLOTS:
         calc.form().start = start;
         calc.form().periods = periods;
         calc.calculate();
-        QCOMPARE(calc.message(), u"⚠️ "_s + message);
+        QCOMPARE(calc.message(), u"⚠ "_s + message);
         QVERIFY(calc.rows().isEmpty());
     }
 
@@ -420,7 +448,7 @@ private Q_SLOTS:
                                : f.start) = text;
         calc.calculate();
         QVERIFY(calc.messageIsError());
-        QCOMPARE(calc.message(), u"⚠️ "_s + message);
+        QCOMPARE(calc.message(), u"⚠ "_s + message);
         QVERIFY(calc.rows().isEmpty());
     }
 

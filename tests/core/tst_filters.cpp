@@ -403,7 +403,7 @@ private Q_SLOTS:
         QVERIFY(copy->text.endsWith(u" 98 99"_s));
         QCOMPARE(copy->text.size(), 299);
         QCOMPARE(state.resultText(), copy->text);
-        QCOMPARE(state.countText(), u"100 注 (直选)"_s);
+        QCOMPARE(state.countText(), u"100 注"_s);
 
         state.convertToHunxuan();
         copy = state.copyResult();
@@ -487,6 +487,27 @@ private Q_SLOTS:
         QVERIFY(!state.publishGeneration(old.walk->token, FilterResult(5, {1, 2, 3})));
         QVERIFY(state.publishGeneration(next.walk->token, NumberFilter::generate(next.walk->criteria)));
         QCOMPARE(state.results().count(), 100000);
+    }
+
+    void countTextNamesOnlyGroupLists_data() {
+        QTest::addColumn<QList<int>>("actions");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("空") << QList<int>{} << u"0 注"_s;
+        QTest::newRow("直选") << QList<int>{int(FilterAction::Generate)} << u"100 注"_s;
+        QTest::newRow("组选") << QList<int>{int(FilterAction::Group)} << u"45 注 (组选)"_s;
+        QTest::newRow("组选后反集")
+            << QList<int>{int(FilterAction::Group), int(FilterAction::Inverse)} << u"55 注"_s;
+    }
+    void countTextNamesOnlyGroupLists() {
+        QFETCH(QList<int>, actions);
+        QFETCH(QString, text);
+        FilterState state(2);
+        for (int a : actions) {
+            const FilterRequest request = state.request(FilterAction(a));
+            if (request.walk)
+                QVERIFY(state.publishGeneration(request.walk->token, NumberFilter::generate(request.walk->criteria)));
+        }
+        QCOMPARE(state.countText(), text);
     }
 
     void actionWaitingForWalk_data() {

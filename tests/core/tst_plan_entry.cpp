@@ -38,6 +38,9 @@ private Q_SLOTS:
     void scheduleMoneyColumns();
     void multiplierGuards_data();
     void multiplierGuards();
+    void scheduleRowsBeyondTheOldCap_data();
+    void scheduleRowsBeyondTheOldCap();
+    void scheduleOutOfRangeIsSaidAndNeverPublished();
     void readNumbers_data();
     void readNumbers();
     void groupRemovalHints_data();
@@ -115,35 +118,104 @@ void TestPlanEntry::scheduleMoneyColumns() {
 void TestPlanEntry::multiplierGuards_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("value");
-    QTest::addColumn<double>("prize");
+    QTest::addColumn<double>("odds");
     QTest::addColumn<double>("costBefore");
-    QTest::addColumn<int>("expected");
-    // Params: one bet at unit cost 2.
-    QTest::newRow("rate below -100% is not 0 or negative") << 0 << -150.0 << 19.8 << 100.0 << 1;
-    QTest::newRow("rate of exactly -100%") << 0 << -100.0 << 19.8 << 100.0 << 1;
-    QTest::newRow("negative fixed profit") << 1 << -5000.0 << 19.8 << 10.0 << 1;
-    QTest::newRow("free multiplier 0") << 2 << 0.0 << 19.8 << 10.0 << 1;
-    QTest::newRow("free multiplier negative") << 2 << -7.0 << 19.8 << 10.0 << 1;
-    QTest::newRow("margin a hair above zero is no margin") << 1 << 1000.0 << 2.0 + 1e-12 << 10.0 << kUnreachableMultiplier;
-    QTest::newRow("huge target is bounded") << 1 << 1e15 << 19.8 << 10.0 << kMaxMultiplier;
-    // 1008 × 1.1 ÷ 15.6 is 63 exactly, 63.00000000000001 in floating point.
-    QTest::newRow("floating noise does not round up") << 0 << 10.0 << 1980.0 * 2 / 2000 * 10 << 1008.0 << 63;
+    QTest::addColumn<qint64>("expected"); // -1: cannot be represented
+    // Params: one bet at unit cost 2, so the prize is odds ÷ 100.
+    QTest::newRow("rate below -100% is not 0 or negative") << 0 << -150.0 << 1980.0 << 100.0 << qint64(1);
+    QTest::newRow("rate of exactly -100%") << 0 << -100.0 << 1980.0 << 100.0 << qint64(1);
+    QTest::newRow("negative fixed profit") << 1 << -5000.0 << 1980.0 << 10.0 << qint64(1);
+    QTest::newRow("free multiplier 0") << 2 << 0.0 << 1980.0 << 10.0 << qint64(1);
+    QTest::newRow("free multiplier negative") << 2 << -7.0 << 1980.0 << 10.0 << qint64(1);
+    QTest::newRow("no margin at all") << 1 << 1000.0 << 200.0 << 10.0 << qint64(kUnreachableMultiplier);
+    QTest::newRow("beyond what a plan carries") << 1 << 1e11 << 1980.0 << 10.0 << qint64(-1);
+    QTest::newRow("largest a plan carries") << 2 << double(kMaxMultiplier) << 1980.0 << 10.0 << kMaxMultiplier;
+    QTest::newRow("target beyond the inputs read") << 1 << 1e15 << 1980.0 << 10.0 << qint64(-1);
+    // 1008 × 1.1 ÷ 17.6 is 63 exactly, 63.00000000000001 in floating point.
+    QTest::newRow("exact where floating point is not") << 0 << 10.0 << 1980.0 << 1008.0 << qint64(63);
 }
 
 void TestPlanEntry::multiplierGuards() {
     QFETCH(int, mode);
     QFETCH(double, value);
-    QFETCH(double, prize);
+    QFETCH(double, odds);
     QFETCH(double, costBefore);
-    QFETCH(int, expected);
+    QFETCH(qint64, expected);
     Params p;
     p.profitMode = mode;
+    p.odds = odds;
     p.rate = value;
     p.fixedProfit = value;
     p.freeMultiplier = int(value);
-    QCOMPARE(_calcMultiplier(p, 1, prize, costBefore, 2), expected);
-    QCOMPARE(ceilTolerant(57.0000000001), 57.0);
-    QCOMPARE(ceilTolerant(57.01), 58.0);
+    const auto m = _calcMultiplier(p, 1, PrizeRule{}, costBefore, 2);
+    QCOMPARE(m.value_or(-1), expected);
+}
+
+void TestPlanEntry::scheduleRowsBeyondTheOldCap_data() {
+    QTest::addColumn<int>("unitCostIndex");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("oddsText");
+    QTest::addColumn<QString>("fixedText");
+    QTest::addColumn<int>("periods");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("multiplier");
+    QTest::addColumn<QString>("profit");
+    QTest::newRow("6 注 2元 1960 固定 5000, 第 8 期") << 7 << 6 << u"1960"_qs << u"5000"_qs << 10 << 8 << 194154
+                                                  << u"5006.40"_qs;
+    QTest::newRow("6 注 2元 1960 固定 5000, 第 10 期") << 7 << 6 << u"1960"_qs << u"5000"_qs << 10 << 10 << 1291312
+                                                   << u"5003.20"_qs;
+    QTest::newRow("6 注 第 17 期, the last a plan carries") << 7 << 6 << u"1960"_qs << u"5000"_qs << 17 << 17
+                                                         << 979779962 << u"5007.20"_qs;
+    QTest::newRow("1 注 1厘 1980 固定 1000, 第 2 期") << 0 << 1 << u"1980"_qs << u"1000"_qs << 2 << 2 << 112360
+                                                  << u"1000.00"_qs;
+}
+
+void TestPlanEntry::scheduleRowsBeyondTheOldCap() {
+    QFETCH(int, unitCostIndex);
+    QFETCH(int, digits);
+    QFETCH(QString, oddsText);
+    QFETCH(QString, fixedText);
+    QFETCH(int, periods);
+    QFETCH(int, period);
+    QFETCH(int, multiplier);
+    QFETCH(QString, profit);
+    Ints picks;
+    for (int d = 0; d < digits; ++d)
+        picks << d;
+    PlanEntryModel m = dingweidanWith({{0, picks}});
+    m.form.unitCostIndex = unitCostIndex;
+    m.form.oddsText = oddsText;
+    m.form.profitMode = FixedMode;
+    m.form.fixedProfitText = fixedText;
+    m.form.totalPeriods = periods;
+    QCOMPARE(m.compute(), std::nullopt);
+    const _BetRow& r = m.form.betRows.at(period - 1);
+    QVERIFY(!r.outOfRange);
+    QCOMPARE(r.multiplier, multiplier);
+    QCOMPARE(TextNumbers::money(r.profit), profit);
+}
+
+void TestPlanEntry::scheduleOutOfRangeIsSaidAndNeverPublished() {
+    PlanEntryModel m = dingweidanWith({{0, {0, 1, 2, 3, 4, 5}}});
+    m.form.oddsText = u"1960"_qs;
+    m.form.profitMode = FixedMode;
+    m.form.fixedProfitText = u"5000"_qs;
+    m.form.totalPeriods = 50;
+    const QString message = u"第 18 期起倍数或金额超出可计算范围，请降低目标收益或减少期数"_qs;
+    QCOMPARE(m.compute(), std::optional<QString>(message));
+    QCOMPARE(firstOutOfRange(m.form.betRows), std::optional<int>(18));
+    QCOMPARE(m.form.betRows.size(), 50);
+    for (const _BetRow& r : m.form.betRows.mid(17))
+        QVERIFY(r.outOfRange);
+    const auto outcome = m.submit(at(u"20260521-0957"_qs));
+    QVERIFY(!outcome.plan);
+    QCOMPARE(outcome.message, message);
+
+    // Back within range, the same page publishes.
+    m.form.totalPeriods = 17;
+    const auto published = m.submit(at(u"20260521-0957"_qs));
+    QVERIFY(published.plan);
+    QCOMPARE(published.plan->multipliers.last(), 979779962);
 }
 
 void TestPlanEntry::readNumbers_data() {

@@ -38,6 +38,10 @@ QJsonObject aiPlanner(int id) {
             {u"playType"_qs, u"二星直选"_qs}, {u"lotteryCodes"_qs, QJsonArray{u"TXFFC"_qs}}};
 }
 
+const QByteArray kModels = R"({"ok":true,"data":[
+ {"id":1,"name":"灵犀","provider":"deepseek","modelId":"lx-chat"},
+ {"id":2,"name":"星河","provider":"openai","modelId":"xh-4o"}]})";
+
 // A logged-in main screen over a scripted backend with the AI endpoints.
 struct Fixture : MainScreenFixture {
     explicit Fixture(const QByteArray& aiSettings = "{\"freeModelId\":1}")
@@ -47,9 +51,7 @@ struct Fixture : MainScreenFixture {
  {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1},
  {"lottery_code":"QQFFC","name":"QQ分分彩","category":"分分彩","sort_order":2}]})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, envelope(QJsonArray())));
-        server.route("GET /api/ai/models", ScriptedHttpServer::json(200, R"({"ok":true,"data":[
- {"id":1,"name":"灵犀","provider":"deepseek","modelId":"lx-chat"},
- {"id":2,"name":"星河","provider":"openai","modelId":"xh-4o"}]})"));
+        server.route("GET /api/ai/models", ScriptedHttpServer::json(200, kModels));
         server.route("GET /api/ai/planners", ScriptedHttpServer::json(200, envelope(QJsonArray())));
         server.route("POST /api/ai/generate", ScriptedHttpServer::json(200, envelope(QJsonObject{{u"taskId"_qs, u"t1"_qs}})));
         server.route("GET /api/ai/generate/t1",
@@ -345,17 +347,33 @@ private Q_SLOTS:
         QTRY_VERIFY(f.visibleTexts().contains(u"还没有自定义模型"_qs));
     }
 
+    void panelWithNothingSavedGeneratesWithTheShownModel() {
+        Fixture f("");
+        f.show(1280);
+        f.select(u"AI 智能出号"_qs);
+        QCOMPARE(f.text(u"aiModelLine"_qs), u"模型: 灵犀 · 玩法: 二星直选"_qs);
+        f.child<QPushButton>(u"aiGenerate"_qs)->click();
+        QTRY_COMPARE(f.text(u"aiResultLine"_qs), u"✓ 出号成功: 3 注  37 05 91"_qs);
+        QVERIFY(f.text(u"aiErrorLine"_qs).isEmpty());
+        QCOMPARE(f.lastPost()[u"modelConfig"_qs][u"freeModelId"_qs].toInt(), 1);
+        f.select(u"AI 设置"_qs);
+        QCOMPARE(f.child<QComboBox>(u"aiFreeModel"_qs)->currentText(), u"灵犀 (lx-chat)"_qs);
+    }
+
     void testButtonAndResultCard() {
         Fixture f("{}");
+        f.server.route("GET /api/ai/models", ScriptedHttpServer::json(503, "{\"ok\":false}"));
         f.show(1280);
         f.select(u"AI 设置"_qs);
         auto* test = f.child<QPushButton>(u"aiTestGenerate"_qs);
         test->click();
         QCOMPARE(snack(f.home), u"请先选择一个免费模型"_qs);
         QCOMPARE(f.count("POST", "/api/ai/generate"), 0);
+        f.server.route("GET /api/ai/models", ScriptedHttpServer::json(200, kModels));
+        f.child<QPushButton>(u"aiRefreshModels"_qs)->click();
         auto* combo = f.child<QComboBox>(u"aiFreeModel"_qs);
         QTRY_COMPARE(combo->count(), 2);
-        QCOMPARE(combo->currentIndex(), -1); // "请选择免费模型"
+        QCOMPARE(combo->currentIndex(), 0); // nothing was saved: the first model is the choice
         combo->setCurrentIndex(1);
         Q_EMIT combo->activated(1);
         QCOMPARE(f.ctx->ai()->freeModelId().value_or(0), 2);

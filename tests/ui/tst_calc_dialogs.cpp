@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(d->table()->rowCount(), 10);
         type(d, u"periods"_s, u"101"_s);
         press(d, u"calcRun"_s);
-        QCOMPARE(messageOf(d), u"⚠️ 投注期数应在 1~100 之间"_s);
+        QCOMPARE(messageOf(d), u"⚠ 投注期数应在 1~100 之间"_s);
         QVERIFY(!d->table()->isVisible());
         QVERIFY(!visible(d, u"calcCopy"_s));
         QVERIFY(!visible(d, u"calcEmpty"_s));
@@ -289,7 +289,7 @@ private Q_SLOTS:
             type(d, u"periods"_s, u"100"_s);
         type(d, field, text);
         press(d, u"calcRun"_s);
-        QCOMPARE(messageOf(d), u"⚠️ 金额超出可计算范围，请减小奖金、倍数、注数或期数"_s);
+        QCOMPARE(messageOf(d), u"⚠ 金额超出可计算范围，请减小奖金、倍数、注数或期数"_s);
         QVERIFY(!visible(d, u"calcTable"_s));
         QVERIFY(!visible(d, u"calcCopy"_s));
     }
@@ -312,7 +312,7 @@ private Q_SLOTS:
         auto* t = d->table();
         QCOMPARE(column(t, 1).mid(0, 4), split("1|2|4|8"));
         QCOMPARE(row(t, 2), split("第3期|4|40.00|70.00|79.20|9.20|13.14%"));
-        QVERIFY(!messageOf(d).startsWith(u"⚠️"_s));
+        QVERIFY(!messageOf(d).startsWith(u"⚠"_s));
 
         // 按利润计算 opens on 全程利润; choosing 分段利润 enables only its three fields.
         tabs->setCurrentIndex(1);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         choose(d, u"playType"_s, u"大小单双"_s);
         type(d, u"bets"_s, u"2"_s);
         press(d, u"calcRun"_s);
-        QCOMPARE(messageOf(d), u"⚠️ 第 1 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/"
+        QCOMPARE(messageOf(d), u"⚠ 第 1 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/"
                                u"赔率/期数限制。"_s);
         QVERIFY(!t->isVisible());
     }
@@ -386,7 +386,7 @@ private Q_SLOTS:
 
         type(d, u"prize"_s, u"140"_s);
         press(d, u"calcRun"_s);
-        QCOMPARE(messageOf(d), u"⚠️ 单注奖金(140.0)≤本金(140.0)，第1期就亏，无法推波。\n"
+        QCOMPARE(messageOf(d), u"⚠ 单注奖金(140.0)≤本金(140.0)，第1期就亏，无法推波。\n"
                                u"请提高奖金或降低本金/注数/倍数。"_s);
     }
 

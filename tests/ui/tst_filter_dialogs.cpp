@@ -169,26 +169,26 @@ private Q_SLOTS:
         // Criteria changes never regenerate by themselves.
         QCOMPARE(countOf(d), u"0 注"_s);
         press(d, u"generateButton"_s);
-        QCOMPARE(countOf(d), QString::number(counts[0]) + u" 注 (直选)"_s);
+        QCOMPARE(countOf(d), QString::number(counts[0]) + u" 注"_s);
         QVERIFY(child<FilterResultView>(d, u"resultView"_s)->isVisible());
 
         clickLabel(d, u"option:killPosition0:7"_s);
         press(d, u"generateButton"_s);
-        QCOMPARE(countOf(d), QString::number(counts[1]) + u" 注 (直选)"_s);
+        QCOMPARE(countOf(d), QString::number(counts[1]) + u" 注"_s);
         if (counts[2] >= 0) {
             QLineEdit* kill = child<QLineEdit>(d, u"code:杀两码"_s);
             QCOMPARE(kill->accessibleName(), u"杀两码"_s);
             QVERIFY(!kill->placeholderText().isEmpty());
             QTest::keyClicks(kill, u"77"_s);
             press(d, u"generateButton"_s);
-            QCOMPARE(countOf(d), QString::number(counts[2]) + u" 注 (直选)"_s);
+            QCOMPARE(countOf(d), QString::number(counts[2]) + u" 注"_s);
         }
 
         press(d, u"groupButton"_s);
         QCOMPARE(countOf(d), QString::number(group) + u" 注 (组选)"_s);
         const int space = FilterCatalog::spaceSize(d->size());
         press(d, u"inverseButton"_s);
-        QCOMPARE(countOf(d), QString::number(space - group) + u" 注 (直选)"_s);
+        QCOMPARE(countOf(d), QString::number(space - group) + u" 注"_s);
 
         Clipboard::setText(QString());
         child<QPushButton>(d, u"copyButton"_s)->click();
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(types->mapTo(d, QPoint(types->width(), 0)).x() <= d->width());
         QVERIFY(result->mapTo(d, QPoint(result->width(), 0)).x() <= d->width());
         press(d, u"generateButton"_s);
-        // The longest count of the size ("100000 注 (直选)") shows whole, even in the narrow box.
+        // The longest count of the size ("100000 注") shows whole, even in the narrow box.
         QLabel* count = child<QLabel>(d, u"resultCount"_s);
         QTRY_VERIFY2(count->width() >= count->sizeHint().width(), qPrintable(count->text()));
         const QString name = u"filters-"_s + QString::number(d->size()) + u"-"_s + QString::number(window);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY2(ticks - ticksAtStart >= 10, qPrintable(QString::number(ticks - ticksAtStart)));
         QVERIFY(!slow.onUiThread);
         QCOMPARE(slow.started.load(), 1);
-        QCOMPARE(countOf(d), u"100000 注 (直选)"_s);
+        QCOMPARE(countOf(d), u"100000 注"_s);
         QVERIFY(!child<Spinner>(d, u"spinner"_s)->isVisible());
         QVERIFY(child<QPushButton>(d, u"generateButton"_s)->isEnabled());
         QVERIFY(child<FilterResultView>(d, u"resultView"_s)->isVisible());
@@ -356,9 +356,9 @@ private Q_SLOTS:
         QTRY_COMPARE(slow.finished.load(), 2);
         QCOMPARE(slow.mostAtOnce.load(), 1);
         // The reset walk's whole space never showed up; the inverse of the 7s did.
-        QCOMPARE(countOf(d), u"59049 注 (直选)"_s);
+        QCOMPARE(countOf(d), u"59049 注"_s);
         QTest::qWait(50);
-        QCOMPARE(countOf(d), u"59049 注 (直选)"_s);
+        QCOMPARE(countOf(d), u"59049 注"_s);
     }
 
     void presetsSaveAndLoad() {

@@ -14,6 +14,7 @@
 #include "plans/plan_provider.h"
 #include "scripted_http_server.h"
 #include "test_stores.h"
+#include "updates/stats_provider.h"
 #include "wheel.h"
 #include "theme/theme.h"
 
@@ -258,6 +259,37 @@ private Q_SLOTS:
         QCOMPARE(status->findChild<QLabel*>(u"statusOnline"_qs)->text(), u"当前在线: -- 人"_qs);
         QCOMPARE(StatusBar::countText(0), u"--"_qs);
         QCOMPARE(StatusBar::countText(12), u"12"_qs);
+    }
+
+    // The counts fetched before a login would stand for five minutes; each login asks again.
+    void loginFetchesTheCountsAgain() {
+        MainScreenFixture f(u"{}"_qs);
+        f.secrets->values.remove(u"auth_token"_qs);
+        f.server.route("POST /api/auth/login",
+                       ScriptedHttpServer::json(200, R"({"ok":true,"token":"t1","user":{"id":1,"username":"amy"}})"));
+        f.server.route("GET /api/stats/users",
+                       ScriptedHttpServer::json(200, R"({"ok":true,"data":{"totalUsers":9,"onlineUsers":4}})"));
+        f.start();
+        auto counted = [&] {
+            int n = 0;
+            for (const auto& r : f.server.requests())
+                n += r.target.startsWith("/api/stats/users");
+            return n;
+        };
+        QTRY_COMPARE(counted(), 1);
+        QVERIFY(!f.ctx->auth()->isLoggedIn());
+        for (int round = 2; round <= 3; ++round) {
+            bool ok = false;
+            f.ctx->auth()->login(u"amy"_qs, u"secret1"_qs, [&](bool r) { ok = r; });
+            QTRY_VERIFY(ok);
+            QTRY_COMPARE(counted(), round);
+            QCOMPARE(f.ctx->stats()->onlineUsers(), 4);
+            bool out = false;
+            f.ctx->auth()->logout([&] { out = true; });
+            QTRY_VERIFY(out);
+            QTest::qWait(20);
+            QCOMPARE(counted(), round); // logging out asks nothing
+        }
     }
 
     void chosenLotterySurvivesARestart() {

@@ -2,6 +2,7 @@
 #include "accounts/auth_service.h"
 #include "accounts/change_password_dialog.h"
 #include "accounts/login_page.h"
+#include "app/build_platform.h"
 #include "components/snackbar.h"
 #include "memory_secret_store.h"
 #include "scripted_http_server.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(card->width() <= 400);
         QVERIFY(card->width() >= qMin(360, width - 40));
         QCOMPARE(f.page->grab().toImage().pixelColor(5, 5), Theme::accent); // gradient starts red
-        QCOMPARE(f.page->findChild<QLabel*>(u"versionLabel"_qs)->text(), u"windows  v1.0.0"_qs);
+        QCOMPARE(f.page->findChild<QLabel*>(u"versionLabel"_qs)->text(), QLatin1String(BuildPlatform::kName) + u"  v1.0.0"_qs);
         shot(f.page, u"login-%1"_qs.arg(width));
     }
 

@@ -151,16 +151,36 @@ private Q_SLOTS:
         shot(&window, u"header-%1"_qs.arg(width));
     }
 
-    void aLongCodeShowsFiveBalls() {
-        QByteArray code = "1";
+    // Five balls always; drawn colours only for five digits 0 to 9, grey "-" for anything else.
+    void ballsOfOddCodes_data() {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QString>("shown");
+        QByteArray longCode = "1";
         for (int i = 0; i < 40; ++i)
-            code += ",7";
+            longCode += ",7";
+        QTest::newRow("well formed") << QByteArray("3,0,9, 1,2") << u"30912"_qs;
+        QTest::newRow("negative digit") << QByteArray("-1,0,0,0,0") << u"-----"_qs;
+        QTest::newRow("empty") << QByteArray() << u"-----"_qs;
+        QTest::newRow("four digits") << QByteArray("1,2,3,4") << u"-----"_qs;
+        QTest::newRow("two-digit piece") << QByteArray("10,1,2,3,4") << u"-----"_qs;
+        QTest::newRow("letter") << QByteArray("a,1,2,3,4") << u"-----"_qs;
+        QTest::newRow("41 pieces") << longCode << u"-----"_qs;
+    }
+    void ballsOfOddCodes() {
+        QFETCH(QByteArray, code);
+        QFETCH(QString, shown);
         Fixture f(true, code);
         QWidget window;
         auto* header = new LotteryHeader(f.lottery.get(), {}, &window);
         header->resize(800, 60);
-        QCOMPARE(f.lottery->latestNumbers().size(), 41);
-        QCOMPARE(header->findChildren<NumberBall*>().size(), 5);
+        const auto balls = header->findChildren<NumberBall*>();
+        QCOMPARE(balls.size(), 5);
+        QString texts;
+        for (NumberBall* b : balls) {
+            texts += b->text();
+            QCOMPARE(b->color() == Theme::muted, shown == u"-----"_qs);
+        }
+        QCOMPARE(texts, shown);
     }
 
     void placeholderIssue() {

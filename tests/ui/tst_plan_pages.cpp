@@ -303,7 +303,14 @@ void TestPlanPages::manualPasteDialogWhenClipboardBlank() {
     QDialog* dialog = nullptr;
     QTRY_VERIFY((dialog = f.window.findChild<QDialog*>(u"manualPasteDialog"_qs)));
     QCOMPARE(dialog->windowTitle(), u"粘贴二星混选号码"_qs);
-    QTest::keyClicks(dialog->findChild<QPlainTextEdit*>(u"manualPasteField"_qs), u"12 21"_qs);
+    // Desktop words, and the way they describe works: Ctrl+V in the field pastes.
+    QCOMPARE(dialog->findChild<QLabel*>(u"manualPasteExplain"_qs)->text(),
+             u"剪贴板里没有可粘贴的文字。\n\n请复制号码后，点击下方输入框，按 Ctrl+V 粘贴，再点「确认」"_qs);
+    auto* field = dialog->findChild<QPlainTextEdit*>(u"manualPasteField"_qs);
+    QCOMPARE(field->placeholderText(), u"在这里按 Ctrl+V 粘贴号码"_qs);
+    QApplication::clipboard()->setText(u"12 21"_qs);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->toPlainText(), u"12 21"_qs);
     dialog->findChild<QPushButton*>(u"manualPasteConfirm"_qs)->click();
     QTRY_COMPARE(f.find<QPlainTextEdit>(u"numberInput"_qs)->toPlainText(), u"12 21"_qs);
     QCOMPARE(f.find<QLabel>(u"summary:4"_qs)->text(), u"提示: 剔除 1 个反转重复号"_qs);

@@ -153,7 +153,7 @@ private Q_SLOTS:
         f.button(f.panel(), u"planCopy"_qs)->click();
         if (code.isEmpty()) {
             QVERIFY(shown(f.label(u"planTextHint"_qs)));
-            QCOMPARE(f.label(u"planTextHint"_qs)->text(), u"点击左侧计划师查看计划数据"_qs);
+            QCOMPARE(f.label(u"planTextHint"_qs)->text(), u"提交计划后，这里显示文本计划"_qs);
             QVERIFY(!shown(f.in(f.panel(), u"planProfitBar"_qs)));
             QCOMPARE(Clipboard::text(), u"before"_qs);
             QCOMPARE(Snackbar::current(&f.window), nullptr);

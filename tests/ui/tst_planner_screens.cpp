@@ -72,6 +72,20 @@ QJsonObject emission(const QString& status, int period, const QJsonArray& number
             {u"totalPeriods"_qs, 5}, {u"totalBets"_qs, 30}, {u"numbers"_qs, numbers}};
 }
 
+// Planner 1 running emission 20; its list holds 20 (running) and 10 (lost).
+void loadRunningPlanner(Fixture& f) {
+    QJsonObject live = emission(u"inProgress"_qs, 3);
+    live.insert(u"id"_qs, 20);
+    f.load({planner(1, u"yellow"_qs, true, live)});
+    auto row = [](int id, const QString& status) {
+        return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
+                           {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
+                           {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs, u"34"_qs}}};
+    };
+    const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
+    f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+}
+
 } // namespace
 
 class TestPlannerScreens : public QObject {
@@ -221,18 +235,45 @@ private Q_SLOTS:
         QCOMPARE(grid.cards()->planners().first().id, 2);
     }
 
+    // Two emissions and a verification of an older one within one notification burst all reach
+    // the open dialog, not only the newest.
+    void detailMergesEveryEmissionOfABurst() {
+        Fixture f;
+        loadRunningPlanner(f);
+        QWidget host;
+        host.resize(900, 700);
+        PlannerDetailDialog dialog(&f.provider, *f.provider.plannerById(1), &host);
+        dialog.show();
+        QTRY_VERIFY(!dialog.isLoading());
+
+        for (int id : {40, 50}) {
+            QJsonObject e = emission(u"inProgress"_qs, 1, QJsonArray{u"77"_qs});
+            e.insert(u"id"_qs, id);
+            f.provider._handleEmit(PlannerEmitEvent{1, e});
+        }
+        PlannerVerifiedEvent verified;
+        verified.plannerId = 1;
+        verified.emissionId = 20;
+        verified.lotteryCode = u"TXFFC"_qs;
+        verified.status = u"win"_qs;
+        verified.isHit = true;
+        verified.winAtPeriod = 3;
+        f.provider._handleVerified(verified);
+
+        auto ids = [&] {
+            QList<qint64> out;
+            for (const PlannerEmission& e : dialog.emissions())
+                out << e.id;
+            return out;
+        };
+        QTRY_COMPARE(ids(), (QList<qint64>{50, 40, 20, 10}));
+        QCOMPARE(dialog.emissions().at(2).status, u"win"_qs);
+        QCOMPARE(dialog.emissions().at(1).numbers, QStringList{u"77"_qs});
+    }
+
     void detailBodyFollowsLiveEvents() {
         Fixture f;
-        QJsonObject live = emission(u"inProgress"_qs, 3);
-        live.insert(u"id"_qs, 20);
-        f.load({planner(1, u"yellow"_qs, true, live)});
-        auto row = [](int id, const QString& status) {
-            return QJsonObject{{u"id"_qs, id}, {u"lottery_code"_qs, u"TXFFC"_qs}, {u"start_issue"_qs, u"20260521-0957"_qs},
-                               {u"end_issue"_qs, u"20260521-0961"_qs}, {u"status"_qs, status}, {u"total_periods"_qs, 5},
-                               {u"total_bets"_qs, 2}, {u"current_period_index"_qs, 3}, {u"numbers"_qs, QJsonArray{u"12"_qs, u"34"_qs}}};
-        };
-        const QJsonObject body{{u"ok"_qs, true}, {u"data"_qs, QJsonArray{row(20, u"inProgress"_qs), row(10, u"lose"_qs)}}};
-        f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(200, QJsonDocument(body).toJson()));
+        loadRunningPlanner(f);
         QWidget host;
         host.resize(900, 700);
         PlannerDetailDialog dialog(&f.provider, *f.provider.plannerById(1), &host);

@@ -69,6 +69,17 @@ std::optional<AiFreeModel> AiProvider::selectedFreeModel() const {
     return _freeModels.first();
 }
 
+void AiProvider::adoptListedFreeModel() {
+    // The card names the first model when nothing listed is chosen; make that the choice, so the
+    // model shown is the model used and the settings show it as chosen.
+    if (_freeModels.isEmpty())
+        return;
+    for (const AiFreeModel& m : _freeModels)
+        if (_settings.freeModelId == m.id)
+            return;
+    _settings.freeModelId = _freeModels.first().id;
+}
+
 std::optional<AiCustomModel> AiProvider::customModel() const {
     if (!_settings.selectedCustomModelId)
         return std::nullopt;
@@ -143,6 +154,7 @@ void AiProvider::refreshModels(std::function<void()> done) {
         if (r) {
             _freeModels = r.value();
             _lastError.reset(); // the error line of an earlier failed load is stale now
+            adoptListedFreeModel();
         } else
             _lastError = isServiceFailure(r.failure())
                              ? r.failure().message

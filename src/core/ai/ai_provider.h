@@ -115,6 +115,7 @@ private:
 
     void _loadSettings(std::function<void()> done);
     void _saveSettings();
+    void adoptListedFreeModel();
     void _refreshPlanners(std::function<void()> done = {});
     void _loadKnowledge(std::function<void()> done);
     void _startAutoMode();

@@ -23,7 +23,7 @@ void CalcOutcome::clear() {
 
 void CalcOutcome::fail(const QString& text) {
     rows.clear();
-    message = u"⚠️ "_s + text;
+    message = u"⚠ "_s + text;
     isError = true;
 }
 
@@ -84,7 +84,8 @@ BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QStri
 
 bool overflows(const QList<CalcRow>& rows) {
     for (const CalcRow& r : rows)
-        for (double v : {r.multiplier, r.cost, r.cumulative, r.win, r.profit, r.rate})
+        // The rate as shown: a finite fraction can still print as "inf%" once multiplied by 100.
+        for (double v : {r.multiplier, r.cost, r.cumulative, r.win, r.profit, r.rate * 100})
             if (!std::isfinite(v))
                 return true;
     return false;

@@ -25,7 +25,7 @@ struct CalcCopy {
 // What the last calculation left: its rows and the message shown above them.
 struct CalcOutcome {
     QList<CalcRow> rows;
-    QString message; // as shown, with "⚠️ " on errors
+    QString message; // as shown, with "⚠ " on errors
     bool isError = false;
 
     void clear();

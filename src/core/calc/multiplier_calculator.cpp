@@ -162,7 +162,7 @@ void MultiplierCalculator::calculate() {
                 return _out.fail(CalcTable::overflowText());
             _out.rows = rows;
             _out.message =
-                u"⚠️ 第 "_s + QString::number(k) +
+                u"⚠ 第 "_s + QString::number(k) +
                 u" 期所需倍数过大（>=100000），不适合继续追号。请降低利润目标或增加注数/赔率/期数限制。"_s;
             _out.isError = true;
             return;

@@ -63,7 +63,7 @@ QList<WaveTargetOption> WaveCalculator::targetOptions() {
 }
 
 QString WaveCalculator::note() {
-    return u"💡 推波核心：累计投入永远 = 第1期本金。\n挂了只损失第1期那笔，连中越多倍数越大。"_s;
+    return u"推波核心：累计投入永远 = 第1期本金。\n挂了只损失第1期那笔，连中越多倍数越大。"_s;
 }
 
 void WaveCalculator::choosePlayType(const QString& label) {

@@ -81,9 +81,7 @@ bool FilterState::publishGeneration(quint64 token, FilterResult results) {
 
 QString FilterState::countText() const {
     const QString count = QString::number(_results.count()) + u" 注"_s;
-    if (_results.isEmpty())
-        return count;
-    return count + (_results.isGroup() ? u" (组选)"_s : u" (直选)"_s);
+    return !_results.isEmpty() && _results.isGroup() ? count + u" (组选)"_s : count;
 }
 
 QString FilterState::resultText() const {

@@ -56,7 +56,7 @@ public:
     bool isCurrentWalk(quint64 token) const { return _generating && token == _token; }
     QString statusText() const { return _statusText; }
 
-    // The result box: "<N> 注 (直选)" or "<N> 注 (组选)" ("0 注" when empty), and the numbers or the hint.
+    // The result box: "<N> 注", "<N> 注 (组选)" for a group list, and the numbers or the hint.
     QString countText() const;
     QString resultText() const;
 

@@ -48,6 +48,20 @@ QList<int> parseDrawnNumbers(const QString& code) {
     return out;
 }
 
+std::optional<QList<int>> fiveDigitDraw(const QString& code) {
+    const QStringList pieces = code.split(QLatin1Char(','));
+    if (pieces.size() != 5)
+        return std::nullopt;
+    QList<int> out;
+    for (const QString& p : pieces) {
+        const QString d = p.trimmed();
+        if (d.size() != 1 || d[0] < QLatin1Char('0') || d[0] > QLatin1Char('9'))
+            return std::nullopt;
+        out << d[0].digitValue();
+    }
+    return out;
+}
+
 DrawRecord DrawRecord::fromJson(const QJsonObject& o) {
     DrawRecord d;
     d.issue = JsonRead::text(o.value(QLatin1String("issue")));

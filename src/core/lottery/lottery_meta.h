@@ -23,6 +23,9 @@ struct LotteryMeta {
 // The drawn digits of a `code` ("3,3,5,1,9"): split on ",", trimmed, 0 for a piece that is
 // not a number; an empty code yields no numbers.
 QList<int> parseDrawnNumbers(const QString& code);
+// The five digits of a well-formed draw: exactly five pieces, each one digit 0 to 9 (trimmed);
+// absent for anything else ("-1,0,0,0,0", "", "1,2,3,4", "10,1,2,3,4").
+std::optional<QList<int>> fiveDigitDraw(const QString& code);
 
 struct DrawRecord {
     QString issue;

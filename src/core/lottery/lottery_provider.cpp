@@ -140,6 +140,7 @@ void LotteryProvider::_updateFromCache(bool signalNewDraw) {
                            draw.value(QLatin1String("opendate")).isNull()))
         open = JsonRead::text(draw.value(QLatin1String("open_date")));
     _latestOpenDate = open;
+    _latestCode = numbersText;
     if (!numbersText.isEmpty())
         _latestNumbers = parseDrawnNumbers(numbersText);
     _calcCountdownFromOpenDate();

@@ -32,6 +32,8 @@ public:
     const QString& currentLotteryType() const { return _currentLotteryType; }
     const QString& currentIssue() const { return _currentIssue; }
     const QList<int>& latestNumbers() const { return _latestNumbers; }
+    // The code of the latest draw as the server sent it ("" until one is known).
+    const QString& latestCode() const { return _latestCode; }
     const QString& latestOpenDate() const { return _latestOpenDate; }
     int countdown() const { return _countdown; }
     std::optional<LotteryMeta> currentMeta() const;
@@ -84,6 +86,7 @@ private:
     QString _currentLotteryType = QStringLiteral("腾讯分分彩");
     QString _currentIssue = QStringLiteral("----");
     QList<int> _latestNumbers{0, 0, 0, 0, 0};
+    QString _latestCode;
     QString _latestOpenDate;
     int _countdown = 60;
     ApiService::DrawMap _cache;

@@ -185,6 +185,7 @@ void PlannerProvider::_handleEmit(const PlannerEmitEvent& e) {
     p->lastEmitLottery = emission->lotteryCode;
     p->lastEmitIssue = emission->startIssue;
     _scheduleNotify();
+    Q_EMIT emissionArrived(e.plannerId, *emission);
 }
 
 void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
@@ -208,6 +209,12 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
         p->latestEmission->currentPeriodIndex = e.currentPeriodIndex;
         p->latestEmission->winAtPeriod = e.winAtPeriod;
     }
+    PlannerEmission verified;
+    verified.id = emissionId;
+    verified.status = e.status;
+    verified.currentPeriodIndex = e.currentPeriodIndex;
+    verified.winAtPeriod = e.winAtPeriod;
+    Q_EMIT emissionArrived(e.plannerId, verified);
     // Provisional figures until the next refresh brings the server's.
     PlannerStats& s = p->stats;
     const bool won = e.status == QLatin1String("win");

@@ -56,6 +56,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Each live emission, and each verification of one, as it arrives: changed() comes once per
+    // burst and latestEmission() keeps only the newest. A verification carries only the id and
+    // the verification fields.
+    void emissionArrived(qint64 plannerId, const PlannerEmission& emission);
 
 private:
     void _scheduleNotify();

@@ -83,14 +83,28 @@ int PlanEntryModel::bets() const {
     return int(_validNumbers.size()) * int(_selectedCombos.size());
 }
 
-double PlanEntryModel::prize() const {
-    const Params p = form.params();
+PrizeRule PlanEntryModel::prizeRule() const {
     switch (_kind) {
-    case Kind::Dingweidan: return p.odds * p.unitCost / 2000 * 10;
-    case Kind::Direct: return p.odds * p.unitCost / 2000 * std::pow(10.0, _length);
-    case Kind::Group: return p.odds / (_length == 2 ? 20 : 6) * (p.unitCost / 2);
+    case Kind::Dingweidan: return {10, 2000};
+    case Kind::Direct: {
+        qint64 f = 1;
+        for (int i = 0; i < _length; ++i)
+            f *= 10;
+        return {f, 2000};
     }
-    return 0;
+    case Kind::Group: return {1, _length == 2 ? 40 : 12}; // odds ÷ 20 (or 6) × unit cost ÷ 2
+    }
+    return {};
+}
+
+double PlanEntryModel::prize() const { return prizeOf(form.params(), prizeRule()); }
+
+std::optional<QString> PlanEntryModel::outOfRangeMessage() const {
+    const auto period = firstOutOfRange(form.betRows);
+    if (!period)
+        return std::nullopt;
+    return QStringLiteral("第 ") + QString::number(*period) +
+           QStringLiteral(" 期起倍数或金额超出可计算范围，请降低目标收益或减少期数");
 }
 
 // ---- position digits
@@ -345,8 +359,8 @@ std::optional<QString> PlanEntryModel::compute() {
         _parseNumbers(false);
     }
     const int b = bets();
-    form.betRows = b == 0 ? QList<_BetRow>() : _calcBetRows(form.params(), b, prize());
-    return std::nullopt;
+    form.betRows = b == 0 ? QList<_BetRow>() : _calcBetRows(form.params(), b, prizeRule());
+    return outOfRangeMessage();
 }
 
 std::optional<QString> PlanEntryModel::submitCheck() {
@@ -379,7 +393,10 @@ PlanEntryModel::SubmitOutcome PlanEntryModel::submit(const PublishContext& ctx) 
     if (!IssueCalculator::parse(ctx.latestIssue))
         return {std::nullopt, QStringLiteral("最新期号未知，请等开奖数据更新后再提交计划")};
     const int b = bets();
-    form.betRows = _calcBetRows(form.params(), b, prize());
+    form.betRows = _calcBetRows(form.params(), b, prizeRule());
+    // A plan is never published with a multiplier the table could not show.
+    if (auto message = outOfRangeMessage())
+        return {std::nullopt, *message};
     const int periods = form.params().totalPeriods;
     const QString start = IssueCalculator::addPeriod(ctx.latestIssue, 1, ctx.perDay);
     const QString end = IssueCalculator::addPeriod(ctx.latestIssue, periods, ctx.perDay);

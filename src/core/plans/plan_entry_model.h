@@ -64,6 +64,7 @@ public:
 
     int bets() const;     // B
     double prize() const; // P
+    PlanForm::PrizeRule prizeRule() const;
 
     // Position digits.
     const QList<QList<int>>& positionDigits() const { return _positionDigits; }
@@ -121,6 +122,7 @@ private:
     PlanEntryModel(Kind kind, int length);
     PlanRecord buildPlan(const PublishContext& ctx, const QString& start, const QString& end) const;
     std::optional<QString> submitCheck();
+    std::optional<QString> outOfRangeMessage() const;
     QList<int> _defaultCombos() const;
 
     Kind _kind;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <limits>
+#include <optional>
 
 // One choice of the unit-cost drop-down.
 struct _UnitCostOption {
@@ -12,6 +14,9 @@ struct _UnitCostOption {
 struct _BetRow {
     int period = 0;
     int multiplier = 1;
+    // The rule's multiplier or an amount of this period is beyond what a plan carries or the
+    // table can show exactly; the other fields then hold nothing to show.
+    bool outOfRange = false;
     double periodCost = 0;
     double totalCost = 0;
     double reward = 0;
@@ -28,9 +33,17 @@ enum ProfitMode { RateMode = 0, FixedMode = 1, FreeMode = 2 };
 
 // A period whose target one hit cannot reach.
 constexpr int kUnreachableMultiplier = 99;
-// Beyond this a stake is no longer a bet anyone places; it also keeps costs finite.
-constexpr int kMaxMultiplier = 100000;
+// The largest multiplier a plan record carries.
+constexpr qint64 kMaxMultiplier = std::numeric_limits<int>::max();
+// Amounts up to this many yuan still print exactly to the fen from a double.
+constexpr double kMaxAmount = 1e13;
 constexpr int kMaxPeriods = 50;
+
+// The prize of one hit at multiplier 1: odds × unit cost × factor ÷ divisor.
+struct PrizeRule {
+    qint64 factor = 10;
+    qint64 divisor = 2000;
+};
 
 struct Params {
     double unitCost = 2.0;
@@ -46,12 +59,14 @@ const QList<_UnitCostOption>& unitCostOptions();
 // Finite reals and integers only; anything else (empty, letters, "inf", "nan") is the fallback.
 double parseReal(const QString& text, double fallback);
 int parseInt(const QString& text, int fallback);
-// The smallest integer not below x, forgiving the last bits of floating error (57.0000000001 -> 57).
-double ceilTolerant(double x);
+double prizeOf(const Params& p, PrizeRule rule);
 
-// Multiplier of `period` (1-based) given the cost of the periods before it.
-int _calcMultiplier(const Params& p, int bets, double prize, double costBefore, int period);
-QList<_BetRow> _calcBetRows(const Params& p, int bets, double prize);
+// Multiplier of `period` (1-based) given the cost in yuan of the periods before it, computed on
+// the decimal values of the inputs; absent where it cannot be represented.
+std::optional<qint64> _calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period);
+QList<_BetRow> _calcBetRows(const Params& p, int bets, PrizeRule prize);
+// The first period the table cannot show, if any.
+std::optional<int> firstOutOfRange(const QList<_BetRow>& rows);
 
 
 } // namespace PlanForm

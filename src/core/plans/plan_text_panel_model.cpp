@@ -32,6 +32,6 @@ QString templateText(const QString& templateName) { return QStringLiteral("当�
 
 QString updatedText(const QTime& at) { return QStringLiteral("最后更新: ") + at.toString(QStringLiteral("HH:mm:ss")); }
 
-QString emptyHint() { return QStringLiteral("点击左侧计划师查看计划数据"); }
+QString emptyHint() { return QStringLiteral("提交计划后，这里显示文本计划"); }
 
 } // namespace PlanTextPanelModel

@@ -33,6 +33,7 @@ RemoteVersion RemoteVersion::fromJson(const QJsonObject& o) {
     r.web = JsonRead::text(o.value(QLatin1String("web")));
     r.android = platformEntry(o.value(QLatin1String("android")));
     r.windows = platformEntry(o.value(QLatin1String("windows")));
+    r.linuxEntry = platformEntry(o.value(QLatin1String("linux")));
     r.releaseNotes = JsonRead::text(o.value(QLatin1String("release_notes")));
     return r;
 }

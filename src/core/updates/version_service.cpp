@@ -43,7 +43,12 @@ UpdateCheckResult VersionService::evaluate(const RemoteVersion& feed, const QStr
         if (!feed.web.isEmpty())
             version = feed.web;
     } else {
-        const RemoteVersion::Platform& p = platform == QLatin1String("android") ? feed.android : feed.windows;
+        // A platform the feed has no entry for gets no update, never another platform's download.
+        static const RemoteVersion::Platform none;
+        const RemoteVersion::Platform& p = platform == QLatin1String("android")   ? feed.android
+                                           : platform == QLatin1String("windows") ? feed.windows
+                                           : platform == QLatin1String("linux")   ? feed.linuxEntry
+                                                                                  : none;
         version = p.version;
         r.downloadUrl = p.url;
         r.sizeMb = p.sizeMb;
@@ -62,6 +67,8 @@ QString VersionService::platformLabel(const QString& platform) {
         return QStringLiteral("安卓版");
     if (platform == QLatin1String("windows"))
         return QStringLiteral("Windows 版");
+    if (platform == QLatin1String("linux"))
+        return QStringLiteral("Linux 版");
     if (platform == QLatin1String("ios"))
         return QStringLiteral("iOS 版");
     if (platform == QLatin1String("macos"))

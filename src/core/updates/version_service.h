@@ -18,6 +18,7 @@ struct RemoteVersion {
     QString web;
     Platform android;
     Platform windows;
+    Platform linuxEntry; // not "linux": a predefined macro in GNU mode
     QString releaseNotes;
     static RemoteVersion fromJson(const QJsonObject& o);
 };

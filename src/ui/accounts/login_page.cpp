@@ -3,6 +3,7 @@
 #include "accounts/auth_provider.h"
 #include "components/snackbar.h"
 #include "components/spinner.h"
+#include "app/build_platform.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
 #include "theme/icon.h"
@@ -137,7 +138,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
 
     auto* versionRow = new QHBoxLayout;
     versionRow->setContentsMargins(0, 0, 12, 8);
-    auto* versionLabel = new QLabel(QStringLiteral("windows") + QStringLiteral("  v") + version, this);
+    auto* versionLabel = new QLabel(QString::fromLatin1(BuildPlatform::kName) + QStringLiteral("  v") + version, this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     versionLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); font-size: 11px;"));
     versionRow->addStretch(1);

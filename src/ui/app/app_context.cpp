@@ -8,6 +8,7 @@
 #include "ai/ai_provider.h"
 #include "ai/ai_service.h"
 #include "updates/stats_provider.h"
+#include "app/build_platform.h"
 #include "updates/version_service.h"
 #include "accounts/auth_service.h"
 #include "lottery/api_service.h"
@@ -56,8 +57,15 @@ AppContext::AppContext(AppSettings settings, Stores stores, QObject* parent)
     _ads = new AdProvider(_adService, _stores.clock.get(), this);
     _statsService = new StatsService(_nam, _settings.apiBaseUrl, this);
     _stats = new StatsProvider(_statsService, this);
+    connect(_auth, &AuthProvider::changed, this, [this] {
+        // The counts asked for before the login would stand for five minutes; a login asks again.
+        const bool in = _auth->isLoggedIn();
+        if (in && !_countedLoggedIn && _started)
+            _stats->start();
+        _countedLoggedIn = in;
+    });
     const QUrl feed(HttpClient::joinable(_settings.siteUrl) + QStringLiteral("/downloads/version.json"));
-    _versions = new VersionService(_nam, feed, _settings.version, QStringLiteral("windows"), this);
+    _versions = new VersionService(_nam, feed, _settings.version, QString::fromLatin1(BuildPlatform::kName), this);
 }
 
 AppContext::~AppContext() {

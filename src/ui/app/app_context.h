@@ -106,4 +106,5 @@ private:
     AiProvider* _ai = nullptr;
     VerifyService* _verifyService = nullptr;
     bool _started = false;
+    bool _countedLoggedIn = false;
 };

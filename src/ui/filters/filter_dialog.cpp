@@ -282,7 +282,7 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     frame->setProperty("sectionTitle", u"号码生成区"_s);
     _count = new QLabel(frame);
     _count->setObjectName(u"resultCount"_s);
-    // The box is 180 px wide beside the sections: a smaller count keeps "100000 注 (直选)" whole.
+    // The box is 180 px wide beside the sections: a smaller count keeps "100000 注" whole.
     _count->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; background: transparent;"_s.arg(
         Theme::error.name()));
     auto* strip = qobject_cast<QHBoxLayout*>(frame->titleStrip()->layout());

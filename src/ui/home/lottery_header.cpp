@@ -5,6 +5,7 @@
 #include "components/snackbar.h"
 #include "home/lottery_picker_dialog.h"
 #include "lottery/issue_calculator.h"
+#include "lottery/lottery_meta.h"
 #include "lottery/lottery_provider.h"
 #include "theme/icon.h"
 #include "theme/theme.h"
@@ -117,12 +118,11 @@ void LotteryHeader::refresh() {
     _periodLabel->setText(QStringLiteral("第 ") + shortIssue + QStringLiteral(" 期"));
     _periodLabel->setToolTip(QStringLiteral("完整期号：") + issue);
 
-    // Five positions: a longer code from the server is not drawn as a row of dozens of balls.
-    // Until a draw is known the balls are grey placeholders, never five drawn zeros.
-    const bool known = issue != QLatin1String("----");
-    const QList<int> numbers = known ? _lottery->latestNumbers().mid(0, 5) : QList<int>(5, 0);
-    while (_ballWidgets.size() > numbers.size())
-        delete _ballWidgets.takeLast();
+    // Anything but five digits 0 to 9 (no draw yet, an empty or odd code) shows grey
+    // placeholders, never made-up zeros or a "-1" ball.
+    const auto drawn = issue != QLatin1String("----") ? fiveDigitDraw(_lottery->latestCode()) : std::nullopt;
+    const bool known = drawn.has_value();
+    const QList<int> numbers = drawn.value_or(QList<int>(5, 0));
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const QString digit = known ? QString::number(numbers[i]) : QStringLiteral("-");
         const QColor color = known ? ballColor(int(i)) : Theme::muted;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <utility>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -93,6 +94,7 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     _root->addWidget(_bodyScroll, 1);
     _root->addWidget(bottom);
     connect(_provider, &PlannerProvider::changed, this, &PlannerDetailDialog::onProviderChanged);
+    connect(_provider, &PlannerProvider::emissionArrived, this, &PlannerDetailDialog::onEmissionArrived);
     redraw();
     _loadHistory();
 }
@@ -180,7 +182,7 @@ void PlannerDetailDialog::onProviderChanged() {
     if (_loading || _error)
         return;
     const Planner p = shown();
-    const bool merged = mergeLatest(p);
+    const bool merged = mergeLatest(p) | std::exchange(_bodyStale, false);
     if (!merged && p.colorState == _bodyColor)
         return;
     // A live update must not throw a player reading the history back to the top.
@@ -192,15 +194,14 @@ void PlannerDetailDialog::onProviderChanged() {
     });
 }
 
-bool PlannerDetailDialog::mergeLatest(const Planner& p) {
-    if (!p.latestEmission)
-        return false;
-    const PlannerEmission& live = *p.latestEmission;
+bool PlannerDetailDialog::mergeLatest(const Planner& p) { return p.latestEmission && merge(*p.latestEmission, true); }
+
+bool PlannerDetailDialog::merge(const PlannerEmission& live, bool isNew) {
     for (PlannerEmission& e : _emissions) {
         if (e.id != live.id)
             continue;
         if (e.status == live.status && e.currentPeriodIndex == live.currentPeriodIndex &&
-            e.winAtPeriod == live.winAtPeriod && e.numbers == live.numbers)
+            e.winAtPeriod == live.winAtPeriod && (live.numbers.isEmpty() || e.numbers == live.numbers))
             return false;
         e.status = live.status;
         e.currentPeriodIndex = live.currentPeriodIndex;
@@ -210,8 +211,17 @@ bool PlannerDetailDialog::mergeLatest(const Planner& p) {
         return true;
     }
     // A new emission since the dialog loaded: newest first, as the server lists them.
-    _emissions.prepend(live);
-    return true;
+    if (isNew)
+        _emissions.prepend(live);
+    return isNew;
+}
+
+void PlannerDetailDialog::onEmissionArrived(qint64 plannerId, const PlannerEmission& emission) {
+    if (plannerId != _planner.id || _loading || _error)
+        return;
+    // Merged at once, drawn with the provider's next notification (one redraw per burst).
+    const bool isNew = !emission.lotteryCode.isEmpty(); // a verification names no lottery
+    _bodyStale = merge(emission, isNew) || _bodyStale;
 }
 
 void PlannerDetailDialog::redraw() {

@@ -36,6 +36,9 @@ private:
     void onProviderChanged();
     // Folds the planner's live latest emission into the loaded list; true when it changed it.
     bool mergeLatest(const Planner& p);
+    // Updates the row of that id; a full emission the body does not hold yet goes on top.
+    bool merge(const PlannerEmission& live, bool isNew);
+    void onEmissionArrived(qint64 plannerId, const PlannerEmission& emission);
     QWidget* buildHeader(const Planner& p);
     QWidget* buildStats();
     QWidget* buildBody();
@@ -48,6 +51,7 @@ private:
     QList<PlannerEmission> _emissions;
     std::optional<TodayStats> _todayStats;
     bool _loading = true;
+    bool _bodyStale = false; // emissions merged since the body was drawn
     std::optional<QString> _error;
     QVBoxLayout* _root;
     QWidget* _header = nullptr;

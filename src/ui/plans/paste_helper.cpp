@@ -31,6 +31,13 @@ std::optional<QString> nonBlank(const QString& text) {
     return text;
 }
 
+// The dialog opens when the clipboard held no text, so it asks for the desktop way to paste.
+QString explanation() {
+    return QStringLiteral("剪贴板里没有可粘贴的文字。\n\n请复制号码后，点击下方输入框，按 Ctrl+V 粘贴，再点「确认」");
+}
+
+QString fieldHint() { return QStringLiteral("在这里按 Ctrl+V 粘贴号码"); }
+
 // Modal, but not blocking: the caller's completion runs when the player answers.
 void showManualPasteDialog(QWidget* context, const QString& title, Done done) {
     auto* dialog = new QDialog(context->window());
@@ -41,12 +48,13 @@ void showManualPasteDialog(QWidget* context, const QString& title, Done done) {
     auto* lay = new QVBoxLayout(dialog);
     auto* heading = new QLabel(title, dialog);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    auto* explain = new QLabel(QStringLiteral("手机浏览器不允许 App 直接读剪贴板。\n\n👇 长按下方输入框，选「粘贴」，再点「确认」"), dialog);
+    auto* explain = new QLabel(explanation(), dialog);
+    explain->setObjectName(QStringLiteral("manualPasteExplain"));
     explain->setWordWrap(true);
     auto* field = new QPlainTextEdit(dialog);
     field->setObjectName(QStringLiteral("manualPasteField"));
-    field->setPlaceholderText(QStringLiteral("长按这里 → 选「粘贴」"));
-    field->setAccessibleName(QStringLiteral("长按这里 → 选「粘贴」"));
+    field->setPlaceholderText(fieldHint());
+    field->setAccessibleName(fieldHint());
     const int line = field->fontMetrics().lineSpacing();
     field->setMinimumHeight(line * 3 + 12);
     field->setMaximumHeight(line * 6 + 12);

@@ -474,17 +474,24 @@ void PlanEntryPage::refreshTable() {
     bold.setBold(true);
     for (int i = 0; i < rows.size(); ++i) {
         const _BetRow& r = rows[i];
-        const QStringList cells{QStringLiteral("第 ") + QString::number(r.period) + QStringLiteral(" 期"),
-                                QString::number(r.multiplier) + QStringLiteral(" 倍"),
-                                TextNumbers::money(r.periodCost),
-                                TextNumbers::money(r.totalCost),
-                                TextNumbers::money(r.reward),
-                                TextNumbers::money(r.profit),
-                                TextNumbers::money(r.profitRate) + QLatin1Char('%')};
+        const QString period = QStringLiteral("第 ") + QString::number(r.period) + QStringLiteral(" 期");
+        // Say so rather than print a figure that is not the rule's.
+        const QString none = QStringLiteral("-");
+        const QStringList cells =
+            r.outOfRange ? QStringList{period, QStringLiteral("超出可计算范围"), none, none, none, none, none}
+                         : QStringList{period,
+                                       QString::number(r.multiplier) + QStringLiteral(" 倍"),
+                                       TextNumbers::money(r.periodCost),
+                                       TextNumbers::money(r.totalCost),
+                                       TextNumbers::money(r.reward),
+                                       TextNumbers::money(r.profit),
+                                       TextNumbers::money(r.profitRate) + QLatin1Char('%')};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignCenter);
-            if (c == 5) {
+            if (r.outOfRange) {
+                item->setForeground(Theme::error);
+            } else if (c == 5) {
                 item->setFont(bold);
                 item->setForeground(QColor(rowStyleColor(r.profit)));
             } else if (c == 6) {
