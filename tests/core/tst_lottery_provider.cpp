@@ -217,19 +217,25 @@ private Q_SLOTS:
         QSignalSpy draws(f.lottery.get(), &LotteryProvider::lotteryDraw);
         f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0601"_qs));
         f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0601"_qs)); // the same push again
-        QCOMPARE(draws.count(), 1);
-        f.poll(); // answered before the draw: still serves 0600
-        QCOMPARE(f.lottery->currentIssue(), u"20260521-0601"_qs);
-        QCOMPARE(f.lottery->latestNumbers(), (QList<int>{3, 3, 5, 1, 9}));
-        f.serve(latest("20260521-0601", "3,3,5,1,9"));
-        f.poll();
-        QCOMPARE(draws.count(), 1);
-        f.serve(latest("20260521-0602", "0,0,0,0,1"));
-        f.poll();
-        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0602"_qs, u"0,0,0,0,1"_qs)); // the push came late
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0602"_qs, u"0,0,0,0,1"_qs));
         QCOMPARE(draws.count(), 2);
-        QCOMPARE(draws.last().at(1).toString(), u"20260521-0602"_qs);
+        f.poll(); // answered before the draws: still serves 0600
         QCOMPARE(f.lottery->currentIssue(), u"20260521-0602"_qs);
+        QCOMPARE(f.lottery->latestNumbers(), (QList<int>{0, 0, 0, 0, 1}));
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0603"_qs, u"4,4,4,4,4"_qs)); // still follows
+        QCOMPARE(draws.count(), 3);
+        f.serve(latest("20260521-0603", "4,4,4,4,4"));
+        f.poll();
+        QCOMPARE(draws.count(), 3);
+        f.serve(latest("20260521-0604", "0,0,0,0,2"));
+        f.poll();
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0604"_qs, u"0,0,0,0,2"_qs)); // the push came late
+        QCOMPARE(draws.count(), 4);
+        QStringList issues;
+        for (const auto& d : draws)
+            issues << d.at(1).toString();
+        QCOMPARE(issues, (QStringList{u"20260521-0601"_qs, u"20260521-0602"_qs, u"20260521-0603"_qs, u"20260521-0604"_qs}));
+        QCOMPARE(f.lottery->currentIssue(), u"20260521-0604"_qs);
     }
 
     // The countdown ran out and polls chase the draw; the push ends the chase, and only the

@@ -120,17 +120,18 @@ void LotteryProvider::_settleChase() {
 void LotteryProvider::_keepPushedDraws(ApiService::DrawMap& polled) {
     for (auto it = _pushedAhead.begin(); it != _pushedAhead.end();) {
         QList<QJsonObject>& draws = polled[it.key()];
-        const QString pushed = issueOf(*it);
         const QString newest = draws.isEmpty() ? QString() : issueOf(draws.first());
         const LotteryMeta* meta = _metaForCode(it.key());
-        const qint64 ahead = newest.isEmpty() ? 1
-                                              : IssueCalculator::diffPeriods(newest, pushed, meta ? meta->dailyPeriods : 0);
-        if (ahead > 0) {
-            draws.prepend(*it);
-            ++it;
-        } else {
+        // Pushed draws are newest first; those the poll already has are dropped.
+        QList<QJsonObject> ahead;
+        for (const QJsonObject& d : std::as_const(*it))
+            if (newest.isEmpty() || IssueCalculator::diffPeriods(newest, issueOf(d), meta ? meta->dailyPeriods : 0) > 0)
+                ahead << d;
+        draws = ahead + draws;
+        if (ahead.isEmpty())
             it = _pushedAhead.erase(it); // the poll has caught up
-        }
+        else
+            *it++ = ahead;
     }
 }
 
@@ -163,7 +164,7 @@ void LotteryProvider::applyLiveDraw(const LotteryDrawEvent& e) {
     const QJsonObject draw{{QStringLiteral("issue"), e.issue},
                            {QStringLiteral("code"), e.code},
                            {QStringLiteral("open_date"), e.openDate}};
-    _pushedAhead.insert(e.lotteryCode, draw);
+    _pushedAhead[e.lotteryCode].prepend(draw);
     _cache[e.lotteryCode].prepend(draw);
     _updateFromCache(true);
     _signalLotteryDraws();

@@ -99,7 +99,7 @@ private:
     ApiService::DrawMap _cache;
     // Pushed draws a poll has not confirmed yet, by lottery code: a poll answered before the
     // push must not take them back.
-    QHash<QString, QJsonObject> _pushedAhead;
+    QHash<QString, QList<QJsonObject>> _pushedAhead; // newest first
     QHash<QString, QString> _lastSeenIssue; // lottery code -> newest issue already signalled
     QTimer _fetchTimer;
     QTimer _countdownTimer;
