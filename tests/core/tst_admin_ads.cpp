@@ -217,7 +217,7 @@ private Q_SLOTS:
                                                 << u"上传失败: 服务器没有返回图片地址"_qs;
         QTest::newRow("connection closed") << qint64(64)
                                            << ScriptedHttpServer::Reply{0, {}, {}, 0, ScriptedHttpServer::Reply::Mode::Close}
-                                           << true << u"上传失败: 无法连接服务器"_qs;
+                                           << true << u"上传失败: 网络异常，请稍后重试"_qs;
         QTest::newRow("just over 5 MB") << AdminAdService::kMaxImageBytes + 1 << refusal(413, "图片不能超过 5 MB") << false
                                         << u"上传失败: 图片不能超过 5 MB"_qs;
         QTest::newRow("no such file") << qint64(-1) << ScriptedHttpServer::json(200, "{}") << false
@@ -243,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(upload.note(), note);
         QCOMPARE(upload.buttonText(), u"选择并上传图片"_qs);
         QCOMPARE(uploaded.count(), 0);
-        QCOMPARE(f.server.requests().size(), sent ? 1 : 0);
+        // Qt sends again once when the connection closes without an answer.
+        QCOMPARE(!f.server.requests().isEmpty(), sent);
     }
 
     void createAndUpdateSendJson() {
