@@ -1,11 +1,15 @@
+#include "ads/ad_image_upload.h"
 #include "ads/admin_ad.h"
 #include "ads/admin_ad_service.h"
 #include "memory_secret_store.h"
 #include "scripted_http_server.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -55,6 +59,8 @@ AdEditorForm filledForm() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ScriptedHttpServer::Reply)
 
 class TestAdminAds : public QObject {
     Q_OBJECT
@@ -150,6 +156,95 @@ private Q_SLOTS:
         QTRY_VERIFY(got.has_value());
         QVERIFY(!got->ok());
         QCOMPARE(got->failure().message, u"请求失败"_qs);
+    }
+
+    // The chosen file's bytes go out unchanged with the session token; the editor's texts
+    // follow the upload from start to end.
+    void imageUploadSendsTheFileAsIs() {
+        Fixture f;
+        ScriptedHttpServer::Reply stored = ScriptedHttpServer::json(
+            200, "{\"ok\":true,\"url\":\"http://h.example/static/ads/0123.png\",\"data\":{}}");
+        stored.delayMs = 300;
+        f.server.route("POST /api/admin/ads/upload", stored);
+        QTemporaryDir dir;
+        const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300 * 1024, 'x');
+        const QString path = dir.filePath(u"banner.png"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        AdImageUpload upload(&f.service);
+        QSignalSpy uploaded(&upload, &AdImageUpload::uploaded);
+        QCOMPARE(upload.buttonText(), u"选择并上传图片"_qs);
+        QCOMPARE(upload.note(), QString());
+        upload.start(path);
+        QVERIFY(upload.isUploading());
+        QCOMPARE(upload.buttonText(), u"上传中..."_qs);
+        QVERIFY(upload.note().startsWith(u"上传中... "_qs));
+        upload.start(path); // a second choice while one runs is ignored
+        QTRY_COMPARE(upload.percent(), 100); // all bytes out while the answer is still delayed
+        QVERIFY(upload.isUploading());
+        QCOMPARE(upload.note(), u"上传中... 100%"_qs);
+        QTRY_COMPARE(upload.state(), AdImageUpload::State::Done);
+        QCOMPARE(uploaded.count(), 1);
+        QCOMPARE(uploaded.first().first().toString(), u"http://h.example/static/ads/0123.png"_qs);
+        QCOMPARE(upload.note(), u"上传成功"_qs);
+        QCOMPARE(upload.buttonText(), u"选择并上传图片"_qs);
+
+        QCOMPARE(f.server.requests().size(), 1);
+        const auto& r = f.server.requests().first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.target, QByteArray("/api/admin/ads/upload"));
+        QCOMPARE(r.body, bytes);
+        QCOMPARE(r.headers.value("authorization"), QByteArray("Bearer tok-1"));
+        QCOMPARE(r.headers.value("content-type"), QByteArray("application/octet-stream"));
+    }
+
+    void imageUploadFailures_data() {
+        QTest::addColumn<qint64>("size"); // -1: no such file
+        QTest::addColumn<ScriptedHttpServer::Reply>("reply");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("note");
+        const auto refusal = [](int status, const QByteArray& error) {
+            return ScriptedHttpServer::json(status, "{\"ok\":false,\"error\":\"" + error + "\"}");
+        };
+        QTest::newRow("not an image") << qint64(64) << refusal(415, "只支持 JPEG、PNG、GIF 或 WebP 图片") << true
+                                      << u"上传失败: 只支持 JPEG、PNG、GIF 或 WebP 图片"_qs;
+        QTest::newRow("not an administrator") << qint64(64) << refusal(403, "没有权限") << true << u"上传失败: 没有权限"_qs;
+        QTest::newRow("refused without reason") << qint64(64) << ScriptedHttpServer::json(500, "{\"ok\":false}") << true
+                                                << u"上传失败: 请求失败"_qs;
+        QTest::newRow("stored without address") << qint64(64) << ScriptedHttpServer::json(200, "{\"ok\":true}") << true
+                                                << u"上传失败: 服务器没有返回图片地址"_qs;
+        QTest::newRow("connection closed") << qint64(64)
+                                           << ScriptedHttpServer::Reply{0, {}, {}, 0, ScriptedHttpServer::Reply::Mode::Close}
+                                           << true << u"上传失败: 网络异常，请稍后重试"_qs;
+        QTest::newRow("just over 5 MB") << AdminAdService::kMaxImageBytes + 1 << refusal(413, "图片不能超过 5 MB") << false
+                                        << u"上传失败: 图片不能超过 5 MB"_qs;
+        QTest::newRow("no such file") << qint64(-1) << ScriptedHttpServer::json(200, "{}") << false
+                                      << u"上传失败: 无法读取所选文件"_qs;
+    }
+    void imageUploadFailures() {
+        QFETCH(qint64, size);
+        QFETCH(ScriptedHttpServer::Reply, reply);
+        QFETCH(bool, sent);
+        QFETCH(QString, note);
+        Fixture f;
+        f.server.route("POST /api/admin/ads/upload", reply);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"picked.png"_qs);
+        if (size >= 0) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        }
+        AdImageUpload upload(&f.service);
+        QSignalSpy uploaded(&upload, &AdImageUpload::uploaded);
+        upload.start(path);
+        QTRY_COMPARE(upload.state(), AdImageUpload::State::Failed);
+        QCOMPARE(upload.note(), note);
+        QCOMPARE(upload.buttonText(), u"选择并上传图片"_qs);
+        QCOMPARE(uploaded.count(), 0);
+        // Qt sends again once when the connection closes without an answer.
+        QCOMPARE(!f.server.requests().isEmpty(), sent);
     }
 
     void createAndUpdateSendJson() {

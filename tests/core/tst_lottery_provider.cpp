@@ -58,6 +58,9 @@ struct Fixture {
         lottery->tick();
         QTRY_VERIFY(!lottery->busy());
     }
+    LotteryDrawEvent pushed(const QString& lottery, const QString& issue, const QString& code = u"3,3,5,1,9"_qs) {
+        return LotteryDrawEvent{lottery, issue, code, u"2026-05-21 10:01:00"_qs};
+    }
     void poll() {
         const auto before = server.requests().size();
         QSignalSpy changed(lottery.get(), &LotteryProvider::changed);
@@ -159,6 +162,96 @@ private Q_SLOTS:
         f.poll();
         QCOMPARE(seen(u"腾讯分分彩"_qs).last(), u"20260521-0603"_qs);
         QCOMPARE(draws.count(), 4);
+    }
+
+    // A pushed draw takes the poll's road: the header for the selected lottery, the plans for
+    // every lottery. Baseline: 腾讯分分彩 20260521-0600 (selected), 重庆时时彩 20260521-050.
+    void liveDrawsTakeThePollsRoad_data() {
+        QTest::addColumn<QString>("lottery");
+        QTest::addColumn<QString>("issue");
+        QTest::addColumn<QString>("header");      // the selected lottery's issue afterwards
+        QTest::addColumn<QStringList>("signalled"); // "lottery issue" of each lotteryDraw
+        QTest::addColumn<bool>("polls");
+        QTest::newRow("next of the selected") << u"TXFFC"_qs << u"20260521-0601"_qs << u"20260521-0601"_qs
+                                              << QStringList{u"腾讯分分彩 20260521-0601"_qs} << false;
+        QTest::newRow("next of another") << u"CQSSC"_qs << u"20260521-051"_qs << u"20260521-0600"_qs
+                                         << QStringList{u"重庆时时彩 20260521-051"_qs} << false;
+        QTest::newRow("already polled") << u"TXFFC"_qs << u"20260521-0600"_qs << u"20260521-0600"_qs << QStringList{} << false;
+        QTest::newRow("older than polled") << u"TXFFC"_qs << u"20260521-0599"_qs << u"20260521-0600"_qs << QStringList{} << false;
+        QTest::newRow("after a gap") << u"TXFFC"_qs << u"20260521-0603"_qs << u"20260521-0600"_qs << QStringList{} << true;
+        QTest::newRow("not in the catalogue") << u"HNFFC"_qs << u"20260521-0601"_qs << u"20260521-0600"_qs << QStringList{} << false;
+    }
+    void liveDrawsTakeThePollsRoad() {
+        QFETCH(QString, lottery);
+        QFETCH(QString, issue);
+        QFETCH(QString, header);
+        QFETCH(QStringList, signalled);
+        QFETCH(bool, polls);
+        Fixture f;
+        f.start();
+        QSignalSpy newDraws(f.lottery.get(), &LotteryProvider::newDraw);
+        QSignalSpy draws(f.lottery.get(), &LotteryProvider::lotteryDraw);
+        const int before = f.polls();
+        f.lottery->applyLiveDraw(f.pushed(lottery, issue));
+        QTRY_VERIFY(!f.lottery->busy());
+        QCOMPARE(f.polls(), before + (polls ? 1 : 0));
+        QCOMPARE(f.lottery->currentIssue(), header);
+        QStringList seen;
+        for (const auto& d : draws)
+            seen << d.at(0).toString() + u' ' + d.at(1).toString();
+        QCOMPARE(seen, signalled);
+        const bool headerMoved = header != u"20260521-0600"_qs;
+        QCOMPARE(newDraws.count(), headerMoved ? 1 : 0);
+        if (headerMoved) {
+            QCOMPARE(newDraws.first().at(1).toString(), u"3,3,5,1,9"_qs);
+            QCOMPARE(f.lottery->latestNumbers(), (QList<int>{3, 3, 5, 1, 9}));
+            QCOMPARE(f.lottery->latestOpenDate(), u"2026-05-21 10:01:00"_qs);
+        }
+    }
+
+    // Whatever order pushes and polls arrive in, each draw is signalled once and the header
+    // never steps back.
+    void pushedAndPolledDrawsCountOnce() {
+        Fixture f;
+        f.start();
+        QSignalSpy draws(f.lottery.get(), &LotteryProvider::lotteryDraw);
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0601"_qs));
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0601"_qs)); // the same push again
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0602"_qs, u"0,0,0,0,1"_qs));
+        QCOMPARE(draws.count(), 2);
+        f.poll(); // answered before the draws: still serves 0600
+        QCOMPARE(f.lottery->currentIssue(), u"20260521-0602"_qs);
+        QCOMPARE(f.lottery->latestNumbers(), (QList<int>{0, 0, 0, 0, 1}));
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0603"_qs, u"4,4,4,4,4"_qs)); // still follows
+        QCOMPARE(draws.count(), 3);
+        f.serve(latest("20260521-0603", "4,4,4,4,4"));
+        f.poll();
+        QCOMPARE(draws.count(), 3);
+        f.serve(latest("20260521-0604", "0,0,0,0,2"));
+        f.poll();
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0604"_qs, u"0,0,0,0,2"_qs)); // the push came late
+        QCOMPARE(draws.count(), 4);
+        QStringList issues;
+        for (const auto& d : draws)
+            issues << d.at(1).toString();
+        QCOMPARE(issues, (QStringList{u"20260521-0601"_qs, u"20260521-0602"_qs, u"20260521-0603"_qs, u"20260521-0604"_qs}));
+        QCOMPARE(f.lottery->currentIssue(), u"20260521-0604"_qs);
+    }
+
+    // The countdown ran out and polls chase the draw; the push ends the chase, and only the
+    // 30-second rhythm polls afterwards.
+    void pushedDrawEndsTheChase() {
+        Fixture f;
+        f.start(); // 10:00:12, draw opened 10:00:00
+        f.advance(48);
+        QVERIFY(f.lottery->chasingDraw());
+        const int polls = f.polls();
+        f.lottery->applyLiveDraw(f.pushed(u"TXFFC"_qs, u"20260521-0601"_qs));
+        QVERIFY(!f.lottery->chasingDraw());
+        QCOMPARE(f.lottery->countdown(), 60); // from the pushed open time, 10:01:00
+        f.advance(3);
+        f.advance(3);
+        QCOMPARE(f.polls(), polls);
     }
 
     void switchingLotteriesNeverSignals() {

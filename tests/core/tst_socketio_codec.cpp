@@ -113,6 +113,34 @@ private Q_SLOTS:
         QCOMPARE(emit->plannerId, 3);
         QVERIFY(emit->emission.isEmpty());
     }
+    void lotteryDrawEvent_data() {
+        QTest::addColumn<QJsonValue>("payload");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("openDate");
+        const QJsonObject full{{u"lotteryCode"_qs, u"TXFFC"_qs}, {u"issue"_qs, u"20260521-0601"_qs},
+                               {u"code"_qs, u"1,2,3,4,5"_qs}, {u"openDate"_qs, u"2026-05-21 10:01:00"_qs}};
+        auto without = [&](const QString& key) { QJsonObject o = full; o.remove(key); return QJsonValue(o); };
+        auto with = [&](const QString& key, const QJsonValue& v) { QJsonObject o = full; o.insert(key, v); return QJsonValue(o); };
+        QTest::newRow("complete") << QJsonValue(full) << true << u"2026-05-21 10:01:00"_qs;
+        QTest::newRow("no open time") << without(u"openDate"_qs) << true << QString();
+        QTest::newRow("no lottery") << without(u"lotteryCode"_qs) << false << QString();
+        QTest::newRow("issue as a number") << with(u"issue"_qs, 601) << false << QString();
+        QTest::newRow("empty digits") << with(u"code"_qs, u""_qs) << false << QString();
+        QTest::newRow("not an object") << QJsonValue(u"TXFFC"_qs) << false << QString();
+    }
+    void lotteryDrawEvent() {
+        QFETCH(QJsonValue, payload);
+        QFETCH(bool, read);
+        QFETCH(QString, openDate);
+        const auto e = LotteryDrawEvent::fromPayload(payload);
+        QCOMPARE(e.has_value(), read);
+        if (!read)
+            return;
+        QCOMPARE(e->lotteryCode, u"TXFFC"_qs);
+        QCOMPARE(e->issue, u"20260521-0601"_qs);
+        QCOMPARE(e->code, u"1,2,3,4,5"_qs);
+        QCOMPARE(e->openDate, openDate);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSocketIoCodec)

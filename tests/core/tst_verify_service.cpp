@@ -178,6 +178,39 @@ private Q_SLOTS:
         QCOMPARE(f.requests(), 6);
     }
 
+    // A new draw joins the cached answers it directly follows, so screens reading the cache show
+    // it without a request; an answer it does not follow is fetched again. The cache holds
+    // 20250307-0001 and -0002.
+    void newDrawJoinsTheCache_data() {
+        QTest::addColumn<QString>("issue");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("after"); // empty: fetched again
+        QTest::newRow("next, room left") << u"20250307-0003"_qs << 5 << QDate() << QStringList{u"20250307-0001"_qs, u"20250307-0002"_qs, u"20250307-0003"_qs};
+        QTest::newRow("next, limit reached") << u"20250307-0003"_qs << 2 << QDate() << QStringList{u"20250307-0002"_qs, u"20250307-0003"_qs};
+        QTest::newRow("already there") << u"20250307-0002"_qs << 5 << QDate() << QStringList{u"20250307-0001"_qs, u"20250307-0002"_qs};
+        QTest::newRow("after a gap") << u"20250307-0005"_qs << 5 << QDate() << QStringList{};
+        QTest::newRow("answer ends before it") << u"20250308-0001"_qs << 5 << QDate(2025, 3, 7) << QStringList{u"20250307-0001"_qs, u"20250307-0002"_qs};
+        QTest::newRow("answer ends that day") << u"20250307-0003"_qs << 5 << QDate(2025, 3, 7) << QStringList{u"20250307-0001"_qs, u"20250307-0002"_qs, u"20250307-0003"_qs};
+    }
+    void newDrawJoinsTheCache() {
+        QFETCH(QString, issue);
+        QFETCH(int, limit);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, after);
+        Fixture f;
+        const FetchHistoryOptions options{std::nullopt, end.isValid() ? std::optional(end) : std::nullopt, false};
+        QVERIFY(f.fetch(limit, options)->ok());
+        QVERIFY(f.fetch(limit, {}, u"CQSSC"_qs)->ok());
+        f.service.addDraw(u"TXFFC"_qs, draw(issue, std::nullopt), 1440);
+        const auto cached = f.fetch(limit, options);
+        QCOMPARE(f.requests(), after.isEmpty() ? 3 : 2);
+        if (!after.isEmpty())
+            QCOMPARE(issues(cached->value()), after);
+        QCOMPARE(issues(f.fetch(limit, {}, u"CQSSC"_qs)->value()).size(), qMin(2, limit)); // another lottery: untouched
+        QCOMPARE(f.requests(), after.isEmpty() ? 3 : 2);
+    }
+
     void cachedAnswerIsNotReentrant() {
         Fixture f;
         QVERIFY(f.fetch(10));

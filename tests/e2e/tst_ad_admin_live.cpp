@@ -11,11 +11,16 @@
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -54,30 +59,41 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { _backend.reset(); }
 
-    void administratorManagesAdsAndTheStripFollows() {
+private:
+    // The administrator's main screen with "广告管理" open and loaded; null when any step failed.
+    AdminAdsDialog* openAsAdmin(LiveSession& session, QString* tokenOut = nullptr) {
+        QString own;
+        QString* token = tokenOut ? tokenOut : &own;
         const BackendProcess::Response login = _backend->call(
             "POST", u"/api/auth/login"_qs, {{u"username"_qs, kAdminName}, {u"password"_qs, kAdminPassword}});
         const QJsonObject body = login.body.toObject();
-        const QString token = body.value(u"token"_qs).toString();
-        QVERIFY(!token.isEmpty());
-        QVERIFY(body.value(u"user"_qs).toObject().value(u"isAdmin"_qs).toBool());
-
-        LiveSession session(*_backend);
+        *token = body.value(u"token"_qs).toString();
+        if (token->isEmpty() || !body.value(u"user"_qs).toObject().value(u"isAdmin"_qs).toBool())
+            return nullptr;
         const QJsonDocument user(body.value(u"user"_qs).toObject());
-        session.keep(token, QString::fromUtf8(user.toJson(QJsonDocument::Compact)));
-        QVERIFY(session.start());
+        session.keep(*token, QString::fromUtf8(user.toJson(QJsonDocument::Compact)));
+        if (!session.start() || !session.show(1280, 800))
+            return nullptr;
         AppContext& ctx = *session.ctx;
-        QVERIFY(session.show(1280, 800));
-        HomePage* home = session.home;
-        QTRY_VERIFY(!ctx.ads()->left().isEmpty()); // the seeded feed
-
-        auto* button = home->findChild<QToolButton*>(u"adminAds"_qs);
-        QVERIFY(button->isVisible());
+        if (!QTest::qWaitFor([&] { return !ctx.ads()->left().isEmpty(); }, 5000)) // the seeded feed
+            return nullptr;
+        auto* button = session.home->findChild<QToolButton*>(u"adminAds"_qs);
+        if (!button->isVisible())
+            return nullptr;
         button->click();
         auto* d = session.window.findChild<AdminAdsDialog*>();
+        if (!d || !QTest::qWaitFor([d] { return !d->isLoading(); }, 5000) || d->error())
+            return nullptr;
+        return d;
+    }
+
+private Q_SLOTS:
+    void administratorManagesAdsAndTheStripFollows() {
+        LiveSession session(*_backend);
+        QString token;
+        AdminAdsDialog* d = openAsAdmin(session, &token);
         QVERIFY(d);
-        QTRY_VERIFY(!d->isLoading());
-        QVERIFY(!d->error());
+        AppContext& ctx = *session.ctx;
         const qsizetype seeded = d->ads().size();
         QVERIFY(seeded > 0);
 
@@ -129,6 +145,95 @@ private Q_SLOTS:
         const auto stored = _backend->call("GET", u"/api/admin/ads"_qs, {}, token).body.toObject();
         for (const QJsonValue& v : stored.value(u"data"_qs).toArray())
             QVERIFY(v.toObject().value(u"id"_qs).toInteger() != created.id);
+    }
+
+    // An image chosen on the desktop is stored by the server, previewed, and shown in the strip
+    // once the ad is saved.
+    void uploadedImageBecomesTheAd() {
+        LiveSession session(*_backend);
+        AdminAdsDialog* d = openAsAdmin(session);
+        QVERIFY(d);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"banner.png"_qs);
+        QImage banner(320, 80, QImage::Format_RGB32);
+        banner.fill(QColor(0xE5, 0x39, 0x35));
+        QVERIFY(banner.save(path, "PNG"));
+
+        d->findChild<QPushButton*>(u"adminAdsAdd"_qs)->click();
+        auto* editor = d->findChild<AdEditorDialog*>();
+        QVERIFY(editor);
+        auto* note = editor->findChild<QLabel*>(u"adUploadNote"_qs);
+        auto* url = editor->findChild<QLineEdit*>(u"adImageUrl"_qs);
+        editor->uploadFile(path);
+        QTRY_COMPARE(note->text(), u"上传成功"_qs);
+        const QString stored = url->text();
+        QVERIFY2(stored.startsWith(_backend->baseUrl().toString() + u"/static/ads/"_qs) && stored.endsWith(u".png"_qs),
+                 qPrintable(stored));
+        QTRY_VERIFY(!editor->findChild<QLabel*>(u"adPreview"_qs)->pixmap().isNull());
+
+        const QString title = u"上传图片的广告"_qs;
+        editor->findChild<QLineEdit*>(u"adTitle"_qs)->setText(title);
+        editor->findChild<QLineEdit*>(u"adSortOrder"_qs)->setText(u"1"_qs);
+        editor->findChild<QPushButton*>(u"adEditorSave"_qs)->click();
+        QTRY_VERIFY(!d->findChild<AdEditorDialog*>());
+        QTRY_VERIFY(shownAd(d, title).has_value());
+        QCOMPARE(shownAd(d, title)->imageUrl, stored);
+        QTRY_VERIFY(stripHas(session.ctx->ads(), title));
+        const QList<AdBannerModel> strip = session.ctx->ads()->left();
+        QCOMPARE(strip.first().imageUrl, stored);
+    }
+
+    void refusedUploadsSayWhy_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("text named .png") << QByteArray("这不是图片，只是一段文字。\n") << qint64(0)
+                                         << u"上传失败: 只支持 JPEG、PNG、GIF 或 WebP 图片"_qs;
+        QTest::newRow("over 5 MB") << QByteArray("\x89PNG\r\n\x1a\n", 8) << AdminAdService::kMaxImageBytes + 1
+                                   << u"上传失败: 图片不能超过 5 MB"_qs;
+    }
+    void refusedUploadsSayWhy() {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(QString, note);
+        LiveSession session(*_backend);
+        AdminAdsDialog* d = openAsAdmin(session);
+        QVERIFY(d);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"picked.png"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        QVERIFY(size == 0 || file.resize(size));
+        file.close();
+        d->findChild<QPushButton*>(u"adEdit:%1"_qs.arg(d->ads().first().id))->click();
+        auto* editor = d->findChild<AdEditorDialog*>();
+        QVERIFY(editor);
+        auto* url = editor->findChild<QLineEdit*>(u"adImageUrl"_qs);
+        const QString before = url->text();
+        editor->uploadFile(path);
+        QTRY_COMPARE(editor->findChild<QLabel*>(u"adUploadNote"_qs)->text(), note);
+        QCOMPARE(url->text(), before);
+        QVERIFY(editor->findChild<QPushButton*>(u"adUpload"_qs)->isEnabled());
+    }
+
+    // The server's own limit holds for a client that sends an oversized body anyway.
+    void serverRefusesOversizedImages() {
+        QNetworkAccessManager nam;
+        MemorySecretStore secrets;
+        QString token;
+        LiveSession session(*_backend);
+        QVERIFY(openAsAdmin(session, &token));
+        secrets.values.insert(u"auth_token"_qs, token);
+        AdminAdService service(&nam, _backend->baseUrl(), &secrets);
+        std::optional<Result<QString>> got;
+        QByteArray big(int(AdminAdService::kMaxImageBytes) + 1, '\0');
+        big.replace(0, 3, "\xFF\xD8\xFF");
+        service.uploadImage(big, nullptr, {}, [&](const Result<QString>& r) { got = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 20000);
+        QVERIFY(!got->ok());
+        // The server answers 413 and closes before the body is read; Qt reports only the cut
+        // connection, so the reader gets the transport's Chinese text.
+        QCOMPARE(got->failure().message, u"网络异常，请稍后重试"_qs);
     }
 
     void playersAreRefused_data() {

@@ -5,12 +5,15 @@
 #include "live_session.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
+#include "net/socket_service.h"
 #include "plans/number_display.h"
 #include "plans/plan_provider.h"
 #include "theme/theme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 #include <QTextEdit>
 
@@ -48,6 +51,20 @@ PlanRecord runningPlan(const QString& lottery, const QString& startIssue) {
     return p;
 }
 
+// A player's main screen on the 定位胆 plan page of 腾讯分分彩 once the draws are known; false
+// when a step did not happen.
+bool openPlanPage(LiveSession& session, int id, const QString& user) {
+    session.logIn(user, u"secret123"_qs, u"{\"id\":%1,\"username\":\"%2\"}"_qs.arg(id).arg(user));
+    if (!session.start() || !session.show(1280, 860))
+        return false;
+    AppContext& ctx = *session.ctx;
+    if (!QTest::qWaitFor([&] { return ctx.api()->catalogue().isLoaded() && ctx.lottery()->currentIssue() != u"----"_qs; },
+                         10000))
+        return false;
+    session.home->_onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
+    return QTest::qWaitFor([&] { return ctx.plans()->loadedKeys().contains(u"腾讯分分彩|定位胆"_qs); }, 10000);
+}
+
 } // namespace
 
 class TestPlanStoreLive : public QObject {
@@ -65,16 +82,10 @@ private Q_SLOTS:
 
     void eachPlanFollowsItsOwnLottery() {
         LiveSession session(*_backend);
-        session.logIn(u"planner1"_qs, u"secret123"_qs, u"{\"id\":1,\"username\":\"planner1\"}"_qs);
-        QVERIFY(session.start());
+        QVERIFY(openPlanPage(session, 1, u"planner1"_qs));
         AppContext& ctx = *session.ctx;
-        QVERIFY(session.show(1280, 860));
         HomePage* home = session.home;
-        QTRY_VERIFY(ctx.api()->catalogue().isLoaded());
-        QTRY_VERIFY(ctx.lottery()->currentIssue() != u"----"_qs);
         PlanProvider* plans = ctx.plans();
-        home->_onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
-        QTRY_VERIFY(plans->loadedKeys().contains(u"腾讯分分彩|定位胆"_qs));
 
         // Both lotteries run on the same issue numbers: the next issue is the same for both.
         const QString next = IssueCalculator::addPeriod(ctx.lottery()->currentIssue(), 1, 1440);
@@ -104,6 +115,33 @@ private Q_SLOTS:
         home->_changeLotteryType(u"腾讯分分彩"_qs);
         auto* text = home->findChild<NumberDisplay*>()->findChild<QTextEdit*>(u"planText"_qs);
         QTRY_VERIFY(text->toPlainText().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
+    }
+    // With the polls held back for seconds, a draw still reaches the header and the running
+    // plan within a second: it came on the live channel.
+    void pushedDrawArrivesWithoutAPoll() {
+        LiveSession session(*_backend);
+        QVERIFY(openPlanPage(session, 2, u"planner2"_qs));
+        AppContext& ctx = *session.ctx;
+        HomePage* home = session.home;
+        QTRY_VERIFY_WITH_TIMEOUT(ctx.socket()->isConnected(), 10000);
+        PlanProvider* plans = ctx.plans();
+        const QString next = IssueCalculator::addPeriod(ctx.lottery()->currentIssue(), 1, 1440);
+        plans->submitPlan(runningPlan(u"腾讯分分彩"_qs, next));
+        QTRY_COMPARE(plans->plans().size(), 1);
+        QTRY_VERIFY(!ctx.lottery()->busy());
+
+        _backend->call("POST", u"/__test/route"_qs, {{u"path"_qs, u"/api/lottery/latest*"_qs}, {u"delayMs"_qs, 5000}});
+        QElapsedTimer clock;
+        clock.start();
+        const Draw drawn = drawNow(*_backend, {u"TXFFC"_qs}).value(u"TXFFC"_qs);
+        QCOMPARE(drawn.issue, next);
+        auto* period = home->findChild<QLabel*>(u"periodLabel"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(period->toolTip().endsWith(next), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!plans->plans().first().periodResults.isEmpty(), 1000);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(plans->plans().first().periodResults.first().code, drawn.code);
+        QCOMPARE(ctx.lottery()->latestNumbers(), parseDrawnNumbers(drawn.code));
+        _backend->call("DELETE", u"/__test/route"_qs);
     }
 };
 

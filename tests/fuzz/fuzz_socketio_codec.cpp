@@ -1,4 +1,4 @@
-// libFuzzer target: every frame the live channel can receive, and the planner events inside them.
+// libFuzzer target: every frame the live channel can receive, and the planner and draw events inside them.
 #include "net/socket_service.h"
 #include "net/socketio/frame_codec.h"
 
@@ -15,6 +15,7 @@ void readEvent(const QJsonValue& data) {
     for (const QJsonValue& payload : args) {
         (void)PlannerEmitEvent::fromPayload(payload);
         (void)PlannerVerifiedEvent::fromPayload(payload);
+        (void)LotteryDrawEvent::fromPayload(payload);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -313,19 +315,53 @@ private Q_SLOTS:
         QTRY_COMPARE(f.listLoads(), 3);
     }
 
-    void uploadExplainsTheWebEdition() {
+    // The dialog shows the upload's course and takes the stored image's address; a refusal
+    // leaves the address alone.
+    void uploadFillsTheImageAddress() {
         Fixture f;
+        const QString stored = f.server.baseUrl() + u"/img/ok.png"_qs;
+        ScriptedHttpServer::Reply ok = ScriptedHttpServer::json(200, "{\"ok\":true,\"url\":\"" + stored.toUtf8() + "\"}");
+        ok.delayMs = 300;
+        f.server.route("POST /api/admin/ads/upload", ok);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"banner.png"_qs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes()) > 0);
+        file.close();
         AdminAdsDialog* d = f.open();
         QVERIFY(d);
-        d->findChild<QPushButton*>(u"adEdit:3"_qs)->click();
+        d->findChild<QPushButton*>(u"adminAdsAdd"_qs)->click();
         auto* editor = d->findChild<AdEditorDialog*>();
         QVERIFY(editor);
+        auto* button = editor->findChild<QPushButton*>(u"adUpload"_qs);
+        auto* note = editor->findChild<QLabel*>(u"adUploadNote"_qs);
         auto* url = editor->findChild<QLineEdit*>(u"adImageUrl"_qs);
-        editor->findChild<QPushButton*>(u"adUpload"_qs)->click();
-        QVERIFY(!editor->isUploading());
-        QCOMPARE(url->text(), u"/img/ok.png"_qs); // left as it was
-        QVERIFY(editor->findChild<QLabel*>(u"adUploadNote"_qs)->isVisible());
-        QVERIFY(editor->findChild<QPushButton*>(u"adUpload"_qs)->isEnabled());
+        auto* preview = editor->findChild<QLabel*>(u"adPreview"_qs);
+        QVERIFY(!note->isVisible());
+
+        editor->uploadFile(path);
+        QVERIFY(editor->isUploading());
+        QCOMPARE(button->text(), u"上传中..."_qs);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().startsWith(u"上传中... "_qs));
+        editor->findChild<QLineEdit*>(u"adTitle"_qs)->setText(u"新品"_qs);
+        editor->findChild<QPushButton*>(u"adEditorSave"_qs)->click(); // the address is not there yet
+        QVERIFY(!editor->isSaving());
+
+        QTRY_COMPARE(note->text(), u"上传成功"_qs);
+        QCOMPARE(url->text(), stored);
+        QTRY_VERIFY(!preview->pixmap().isNull());
+        QCOMPARE(button->text(), u"选择并上传图片"_qs);
+        QVERIFY(button->isEnabled());
+        QVERIFY(f.sent("POST", "/api/admin/ads").size() == f.sent("POST", "/api/admin/ads/upload").size());
+
+        f.server.route("POST /api/admin/ads/upload", ScriptedHttpServer::json(415, R"({"ok":false,"error":"只支持 JPEG、PNG、GIF 或 WebP 图片"})"));
+        editor->uploadFile(path);
+        QTRY_COMPARE(note->text(), u"上传失败: 只支持 JPEG、PNG、GIF 或 WebP 图片"_qs);
+        QCOMPARE(url->text(), stored);
+        QVERIFY(!preview->pixmap().isNull());
+        QVERIFY(button->isEnabled());
     }
 
     void screenshots_data() {

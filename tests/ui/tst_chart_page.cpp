@@ -8,6 +8,7 @@
 #include "home/home_page.h"
 #include "lottery/lottery_provider.h"
 #include "main_screen_fixture.h"
+#include "net/socket_service.h"
 #include "scripted_http_server.h"
 #include "theme/theme.h"
 
@@ -382,6 +383,32 @@ private Q_SLOTS:
         QCOMPARE(f.historyRequests("QQFFC?limit=500"), 1);
         QTRY_COMPARE(page->grid()->draws().first().issue, u"QQ-0040"_qs);
         QCOMPARE(page->findChild<QLabel*>(u"chartSummary"_qs)->text(), u"共 40 期 / 第 1 / 2 页"_qs);
+    }
+
+    // A new draw of the lottery on screen joins the first page from the history cache, without
+    // a request; a reader further back keeps their page.
+    void newDrawJoinsTheFirstPage() {
+        Fixture f;
+        f.server.route("GET /api/lottery/latest",
+                       ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0095","code":"1,1,1,1,1"}]}})"));
+        f.show(1280);
+        ChartPage* page = f.open(u"五星走势图"_qs);
+        QVERIFY(page);
+        QTRY_COMPARE(f.ctx->lottery()->currentIssue(), u"20260521-0095"_qs);
+        auto* summary = page->findChild<QLabel*>(u"chartSummary"_qs);
+        f.ctx->lottery()->applyLiveDraw(LotteryDrawEvent{u"TXFFC"_qs, u"20260521-0096"_qs, u"9,8,7,6,5"_qs, QString()});
+        QTRY_COMPARE(page->grid()->draws().first().issue, u"20260521-0096"_qs);
+        QCOMPARE(page->grid()->draws().first().code, u"9,8,7,6,5"_qs);
+        QVERIFY(summary->text().startsWith(u"共 96 期"_qs));
+        QCOMPARE(f.historyRequests("TXFFC"), 1);
+
+        button(page, u"pager:next"_qs)->click();
+        const QString shown = page->grid()->draws().first().issue;
+        f.ctx->lottery()->applyLiveDraw(LotteryDrawEvent{u"TXFFC"_qs, u"20260521-0097"_qs, u"0,0,0,0,0"_qs, QString()});
+        QTest::qWait(50);
+        QCOMPARE(page->model()->page(), 2);
+        QCOMPARE(page->grid()->draws().first().issue, shown);
+        QCOMPARE(f.historyRequests("TXFFC"), 1);
     }
 
     void aSlowEarlierLoadNeverReplacesANewerOne() {

@@ -31,12 +31,23 @@ void AdminAdService::call(const QByteArray& method, const QString& path, const s
     req.method = method;
     req.path = path;
     req.body = body;
+    send(std::move(req), context, std::move(done));
+}
+
+void AdminAdService::send(HttpClient::Request req, QObject* context,
+                          std::function<void(const Result<QJsonObject>&)> done) {
     req.auth = HttpClient::Auth::Token;
-    _http->send(req, context, [done, method, path](const HttpOutcome& out) {
+    const QByteArray method = req.method;
+    const QString path = req.path;
+    // An upload's reader wants to know why the bytes did not arrive; the other calls keep the
+    // short generic text.
+    const bool describeTransport = req.rawBody.has_value();
+    _http->send(req, context, [done, method, path, describeTransport](const HttpOutcome& out) {
         const QString generic = QStringLiteral("请求失败");
         if (const auto* e = std::get_if<TransportError>(&out)) {
-            qDebug().noquote() << "[AdminAdService]" << method << path << Envelope::describe(*e);
-            return done(Failure{failureType(), generic, e->status});
+            const QString described = Envelope::describe(*e);
+            qDebug().noquote() << "[AdminAdService]" << method << path << described;
+            return done(Failure{failureType(), describeTransport ? described : generic, e->status});
         }
         const auto& r = std::get<HttpResponse>(out);
         const std::optional<QJsonObject> obj = Envelope::objectOnly(r);
@@ -83,5 +94,23 @@ void AdminAdService::update(qint64 id, const QJsonObject& fields, QObject* conte
 void AdminAdService::remove(qint64 id, QObject* context, std::function<void(const VoidResult&)> done) {
     call("DELETE", pathFor(id), std::nullopt, context, [done](const Result<QJsonObject>& r) {
         done(r ? VoidResult(Unit{}) : VoidResult(r.failure()));
+    });
+}
+
+void AdminAdService::uploadImage(const QByteArray& bytes, QObject* context, std::function<void(qint64, qint64)> progress,
+                                 std::function<void(const Result<QString>&)> done) {
+    HttpClient::Request req;
+    req.method = "POST";
+    req.path = kAdsPath + QStringLiteral("/upload");
+    req.rawBody = bytes;
+    req.contentType = "application/octet-stream";
+    req.uploadProgress = std::move(progress);
+    send(std::move(req), context, [done](const Result<QJsonObject>& r) {
+        if (!r)
+            return done(r.failure());
+        const QString url = JsonRead::text(r.value().value(QLatin1String("url")));
+        if (url.isEmpty())
+            return done(Failure{failureType(), QStringLiteral("服务器没有返回图片地址"), 200});
+        done(url);
     });
 }

@@ -1,5 +1,6 @@
 #include "lottery/lottery_provider.h"
 
+#include "lottery/issue_calculator.h"
 #include "net/json_read.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
@@ -9,6 +10,8 @@
 namespace {
 const QString kLastLottery = QStringLiteral("last_lottery_type");
 const QString kDefaultLottery = QStringLiteral("腾讯分分彩");
+
+QString issueOf(const QJsonObject& draw) { return JsonRead::text(draw.value(QLatin1String("issue"))); }
 } // namespace
 
 LotteryProvider::LotteryProvider(ApiService* api, const Clock* clock, Preferences* prefs, QObject* parent)
@@ -92,20 +95,81 @@ void LotteryProvider::fetchLatestData() {
     _api->getLotteryData(this, [this](const Result<ApiService::DrawMap>& r) {
         --_pollsInFlight;
         if (r) {
-            _cache = r.value();
+            ApiService::DrawMap polled = r.value();
+            _keepPushedDraws(polled);
+            _cache = std::move(polled);
             _updateFromCache(true);
             _signalLotteryDraws();
         } else {
             qDebug().noquote() << QStringLiteral("获取数据失败: ") + r.failure().message;
         }
-        if (_chasing && (_currentIssue != _chaseFrom || _chaseTries >= kChaseTries)) {
-            if (_currentIssue == _chaseFrom)
-                qDebug().noquote() << "[Lottery] no new draw after" << _chaseTries << "polls; back to the 30 s rhythm";
-            _chasing = false;
-            _fetchTimer.start();
-        }
+        _settleChase();
         Q_EMIT changed();
     });
+}
+
+void LotteryProvider::_settleChase() {
+    if (!_chasing || (_currentIssue == _chaseFrom && _chaseTries < kChaseTries))
+        return;
+    if (_currentIssue == _chaseFrom)
+        qDebug().noquote() << "[Lottery] no new draw after" << _chaseTries << "polls; back to the 30 s rhythm";
+    _chasing = false;
+    _fetchTimer.start();
+}
+
+void LotteryProvider::_keepPushedDraws(ApiService::DrawMap& polled) {
+    for (auto it = _pushedAhead.begin(); it != _pushedAhead.end();) {
+        QList<QJsonObject>& draws = polled[it.key()];
+        const QString newest = draws.isEmpty() ? QString() : issueOf(draws.first());
+        const LotteryMeta* meta = _metaForCode(it.key());
+        // Pushed draws are newest first; those the poll already has are dropped.
+        QList<QJsonObject> ahead;
+        for (const QJsonObject& d : std::as_const(*it))
+            if (newest.isEmpty() || IssueCalculator::diffPeriods(newest, issueOf(d), meta ? meta->dailyPeriods : 0) > 0)
+                ahead << d;
+        draws = ahead + draws;
+        if (ahead.isEmpty())
+            it = _pushedAhead.erase(it); // the poll has caught up
+        else
+            *it++ = ahead;
+    }
+}
+
+const LotteryMeta* LotteryProvider::_metaForCode(const QString& code) const {
+    for (const LotteryMeta& m : _api->catalogue().orderedList())
+        if (m.lotteryCode == code)
+            return &m;
+    return nullptr;
+}
+
+void LotteryProvider::applyLiveDraw(const LotteryDrawEvent& e) {
+    const LotteryMeta* meta = _metaForCode(e.lotteryCode);
+    // Without the catalogue no draw can be named or ordered; the first poll after it arrives
+    // brings them all.
+    if (!meta)
+        return;
+    const QList<QJsonObject> known = _cache.value(e.lotteryCode);
+    const QString newest = known.isEmpty() ? QString() : issueOf(known.first());
+    if (newest == e.issue)
+        return;
+    const qint64 ahead = newest.isEmpty() ? 0 : IssueCalculator::diffPeriods(newest, e.issue, meta->dailyPeriods);
+    if (ahead < 0)
+        return; // older than what a poll already brought
+    if (ahead != 1) {
+        qDebug().noquote() << "[Lottery] pushed draw" << e.lotteryCode << e.issue << "does not follow"
+                           << (newest.isEmpty() ? QStringLiteral("----") : newest) << "; polling";
+        fetchLatestData();
+        return;
+    }
+    const QJsonObject draw{{QStringLiteral("issue"), e.issue},
+                           {QStringLiteral("code"), e.code},
+                           {QStringLiteral("open_date"), e.openDate}};
+    _pushedAhead[e.lotteryCode].prepend(draw);
+    _cache[e.lotteryCode].prepend(draw);
+    _updateFromCache(true);
+    _signalLotteryDraws();
+    _settleChase();
+    Q_EMIT changed();
 }
 
 void LotteryProvider::_startChase() {
@@ -164,16 +228,11 @@ void LotteryProvider::_signalLotteryDraws() {
         }
         if (newest == previous)
             continue;
-        QString name;
-        for (const LotteryMeta& m : _api->catalogue().orderedList()) {
-            if (m.lotteryCode == it.key()) {
-                name = m.name;
-                break;
-            }
-        }
+        const LotteryMeta* meta = _metaForCode(it.key());
         // Without the catalogue the draws wait: they are signalled once it names the lottery.
-        if (name.isEmpty())
+        if (!meta || meta->name.isEmpty())
             continue;
+        const QString name = meta->name;
         // Recorded before signalling, so an overlapping poll cannot signal the same draws again.
         _lastSeenIssue.insert(it.key(), newest);
         // Everything newer than the last seen draw: a poll may span several draws.

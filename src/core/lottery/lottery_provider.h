@@ -1,5 +1,6 @@
 #pragma once
 #include "lottery/api_service.h"
+#include "net/socket_service.h"
 
 #include <QObject>
 #include <QTimer>
@@ -52,6 +53,12 @@ public:
     void retryCatalogue();
     void dispose();
 
+    // A draw pushed on the live channel, taken as if a poll had found it. A draw already known
+    // changes nothing; one that does not directly follow the newest known draw of its lottery
+    // (the channel was down, the lottery not polled yet) asks for a poll instead, so the draws
+    // in between are signalled too.
+    void applyLiveDraw(const LotteryDrawEvent& e);
+
     // One countdown tick (the timer calls it; tests may too). Draw chasing and catalogue
     // retries are timed here, on the injected clock.
     void tick();
@@ -79,6 +86,9 @@ private:
     void _updateFromCache(bool signalNewDraw);
     void _calcCountdownFromOpenDate();
     void _signalLotteryDraws();
+    void _settleChase();
+    void _keepPushedDraws(ApiService::DrawMap& polled);
+    const LotteryMeta* _metaForCode(const QString& code) const;
 
     ApiService* _api;
     const Clock* _clock;
@@ -90,6 +100,9 @@ private:
     QString _latestOpenDate;
     int _countdown = 60;
     ApiService::DrawMap _cache;
+    // Pushed draws a poll has not confirmed yet, by lottery code: a poll answered before the
+    // push must not take them back.
+    QHash<QString, QList<QJsonObject>> _pushedAhead; // newest first
     QHash<QString, QString> _lastSeenIssue; // lottery code -> newest issue already signalled
     QTimer _fetchTimer;
     QTimer _countdownTimer;

@@ -177,9 +177,11 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     const bool hasBody = request.rawBody || request.body;
-    // Bodies are always JSON; say so even where the client has no default content type,
-    // or Qt would label them as form data.
-    if (_settings.jsonContentType || hasBody)
+    // Bodies are JSON unless the request names its type; say so even where the client has no
+    // default content type, or Qt would label them as form data.
+    if (request.rawBody && !request.contentType.isEmpty())
+        req.setRawHeader("Content-Type", request.contentType);
+    else if (_settings.jsonContentType || hasBody)
         req.setRawHeader("Content-Type", "application/json; charset=utf-8");
     if (_settings.noCache)
         req.setRawHeader("Cache-Control", "no-cache");
@@ -239,6 +241,15 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
         reply->abort();
     });
     timer->start(_settings.connectTimeoutMs);
+    // A large body takes a while to go out: the connect time-out counts from the last progress.
+    const int connectMs = _settings.connectTimeoutMs;
+    connect(reply, &QNetworkReply::uploadProgress, timer,
+            [timer, timedOut, connectMs, progress = request.uploadProgress, ctx, bound](qint64 sent, qint64 total) {
+                if (!timedOut->has_value() && sent > 0)
+                    timer->start(connectMs);
+                if (progress && total > 0 && (!bound || ctx))
+                    progress(sent, total);
+            });
     const int receiveMs = _settings.receiveTimeoutMs;
     connect(reply, &QNetworkReply::requestSent, timer, [timer, timedOut, receiveMs] {
         *timedOut = TransportKind::ReceiveTimeout;

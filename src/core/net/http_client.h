@@ -81,7 +81,11 @@ public:
         QUrl absoluteUrl;                  // instead of path (the version feed)
         QUrlQuery query;
         std::optional<QJsonObject> body;
-        std::optional<QByteArray> rawBody; // JSON text sent as is (member order matters to some peers)
+        std::optional<QByteArray> rawBody; // sent as is: JSON text (member order matters to some
+                                           // peers), or other bytes with their contentType
+        QByteArray contentType;            // of rawBody; empty: JSON
+        // Bytes of the body sent so far and in all; runs on the UI thread while the context lives.
+        std::function<void(qint64 sent, qint64 total)> uploadProgress;
         Auth auth = Auth::None;
         QString givenToken;                // Auth::Given
     };

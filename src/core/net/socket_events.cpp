@@ -1,4 +1,4 @@
-// The planner events of the live channel, read apart from the connection so they can be
+// The planner and draw events of the live channel, read apart from the connection so they can be
 // checked (and fuzzed) without one.
 #include "net/socket_service.h"
 
@@ -36,6 +36,21 @@ std::optional<PlannerVerifiedEvent> PlannerVerifiedEvent::fromPayload(const QJso
     e.winCode = JsonRead::text(o.value(QLatin1String("winCode")));
     e.emissionId = JsonRead::strictInt(o.value(QLatin1String("emissionId")), 0, ok);
     if (!ok)
+        return std::nullopt;
+    return e;
+}
+
+std::optional<LotteryDrawEvent> LotteryDrawEvent::fromPayload(const QJsonValue& payload) {
+    const QJsonObject o = payload.toObject();
+    const QJsonValue lottery = o.value(QLatin1String("lotteryCode"));
+    const QJsonValue issue = o.value(QLatin1String("issue"));
+    const QJsonValue code = o.value(QLatin1String("code"));
+    // A draw without any of these cannot be placed or verified; the next poll brings it whole.
+    if (!lottery.isString() || !issue.isString() || !code.isString())
+        return std::nullopt;
+    LotteryDrawEvent e{lottery.toString(), issue.toString(), code.toString(),
+                       JsonRead::text(o.value(QLatin1String("openDate")))};
+    if (e.lotteryCode.isEmpty() || e.issue.isEmpty() || e.code.isEmpty())
         return std::nullopt;
     return e;
 }

@@ -89,6 +89,11 @@ void SocketService::handleEvent(const QString& name, const QJsonArray& args) {
             Q_EMIT onPlannerVerified(*e);
         else
             SOCKET_DIAG(QStringLiteral("解析 planner:verified 失败: ") + JsonRead::text(payload));
+    } else if (name == QLatin1String("lottery:draw")) {
+        if (auto e = LotteryDrawEvent::fromPayload(payload))
+            Q_EMIT onLotteryDraw(*e);
+        else
+            SOCKET_DIAG(QStringLiteral("解析 lottery:draw 失败: ") + JsonRead::text(payload));
     } else if (name == QLatin1String("connected")) {
         SOCKET_DIAG(QStringLiteral("server-connected: ") + JsonRead::text(payload));
     }

@@ -26,8 +26,18 @@ struct PlannerVerifiedEvent {
     static std::optional<PlannerVerifiedEvent> fromPayload(const QJsonValue& payload);
 };
 
+// A draw the server recorded this moment, for every connected client.
+struct LotteryDrawEvent {
+    QString lotteryCode;
+    QString issue;
+    QString code; // "1,2,3,4,5"
+    QString openDate; // local time, "yyyy-MM-dd HH:mm:ss"; may be empty
+    // Absent unless the lottery, the issue and the digits are all named as text.
+    static std::optional<LotteryDrawEvent> fromPayload(const QJsonValue& payload);
+};
+
 // The live channel: one Socket.IO connection with the session token, the lottery room of the
-// planners on screen, subscription events, and the two planner feeds.
+// planners on screen, subscription events, and the two planner feeds and the draw feed.
 class SocketService : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +57,7 @@ public:
 Q_SIGNALS:
     void onPlannerEmit(const PlannerEmitEvent& e);
     void onPlannerVerified(const PlannerVerifiedEvent& e);
+    void onLotteryDraw(const LotteryDrawEvent& e);
     void connectedChanged(bool connected);
 
 private:

@@ -1,5 +1,6 @@
 #include "pool/verify_service.h"
 
+#include "lottery/issue_calculator.h"
 #include "net/envelope.h"
 #include "net/http_client.h"
 #include "net/json_read.h"
@@ -43,6 +44,31 @@ void VerifyService::clearCache() {
     _cache.clear();
 }
 
+void VerifyService::addDraw(const QString& code, const DrawRecord& draw, int perDay) {
+    const auto parts = IssueCalculator::parse(draw.issue);
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        Cached& c = it.value();
+        QList<DrawRecord>& draws = c.draws;
+        const bool outside = c.code != code || (c.endDate && parts && parts->date > *c.endDate);
+        if (outside || std::any_of(draws.cbegin(), draws.cend(),
+                                   [&](const DrawRecord& d) { return d.issue == draw.issue; })) {
+            ++it;
+            continue;
+        }
+        const bool follows = parts && !draws.isEmpty() &&
+                             IssueCalculator::diffPeriods(draws.last().issue, draw.issue, perDay) == 1;
+        if (!follows) {
+            it = _cache.erase(it);
+            continue;
+        }
+        draws << draw;
+        const int keep = std::clamp(c.limit, 1, maxLimit);
+        if (draws.size() > keep)
+            draws.remove(0, draws.size() - keep);
+        ++it;
+    }
+}
+
 void VerifyService::fetchHistory(const QString& code, int limit, QObject* context, Done done,
                                  const Options& options) {
     const QString key = cacheKey(code, limit, options.startDate, options.endDate);
@@ -53,7 +79,7 @@ void VerifyService::fetchHistory(const QString& code, int limit, QObject* contex
         if (hit != _cache.cend()) {
             // Complete later, as a request would: callers need not expect re-entrancy.
             QMetaObject::invokeMethod(
-                bound ? context : this, [done, draws = *hit] { done(draws); }, Qt::QueuedConnection);
+                bound ? context : this, [done, draws = hit->draws] { done(draws); }, Qt::QueuedConnection);
             return;
         }
     }
@@ -68,7 +94,7 @@ void VerifyService::fetchHistory(const QString& code, int limit, QObject* contex
 
     // Bound to the service so that the answer is cached even when the caller has gone.
     QPointer<VerifyService> self(this);
-    _http->send(req, this, [self, key, ctx, bound, done](const HttpOutcome& out) {
+    _http->send(req, this, [self, key, code, limit, end = options.endDate, ctx, bound, done](const HttpOutcome& out) {
         const auto deliver = [&](const Result<QList<DrawRecord>>& r) {
             if (!bound || ctx)
                 done(r);
@@ -97,7 +123,7 @@ void VerifyService::fetchHistory(const QString& code, int limit, QObject* contex
                 draws << DrawRecord::fromJson(v.toObject());
         sortAscending(draws);
         if (self)
-            self->_cache.insert(key, draws);
+            self->_cache.insert(key, Cached{code, limit, end, draws});
         deliver(draws);
     });
 }

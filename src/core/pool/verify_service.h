@@ -36,6 +36,11 @@ public:
     void fetchHistory(const QString& code, int limit, QObject* context, Done done,
                       const Options& options = {});
     void clearCache();
+    // A draw newer than what the cached answers hold: appended to every cached answer of that
+    // lottery that reaches up to now and ends right before it (the oldest then drops out of a
+    // count-limited answer); answers it does not directly follow are dropped, so the next read
+    // fetches them again.
+    void addDraw(const QString& code, const DrawRecord& draw, int perDay);
 
     static constexpr int maxLimit = 5000;
     static QString cacheKey(const QString& code, int limit, const std::optional<QDate>& startDate,
@@ -51,5 +56,11 @@ public:
 
 private:
     HttpClient* _http;
-    QHash<QString, QList<DrawRecord>> _cache;
+    struct Cached {
+        QString code;
+        int limit = 0;
+        std::optional<QDate> endDate;
+        QList<DrawRecord> draws;
+    };
+    QHash<QString, Cached> _cache;
 };

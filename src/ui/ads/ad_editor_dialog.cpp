@@ -1,5 +1,6 @@
 #include "ads/ad_editor_dialog.h"
 
+#include "ads/ad_image_upload.h"
 #include "ads/admin_ad_service.h"
 #include "components/chip.h"
 #include "components/icon_button.h"
@@ -8,7 +9,7 @@
 #include "theme/icon.h"
 #include "theme/theme.h"
 
-#include <QDebug>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,8 @@ void showError(QLabel* l, const QString& text) {
 } // namespace
 
 AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std::optional<AdminAd> ad, QWidget* parent)
-    : QDialog(parent), _service(service), _images(images), _previewDelay(new QTimer(this)) {
+    : QDialog(parent), _service(service), _images(images), _imageUpload(new AdImageUpload(service, this)),
+      _previewDelay(new QTimer(this)) {
     const AdEditorForm initial = ad ? AdEditorForm::from(*ad) : AdEditorForm{};
     _id = initial.id;
     setObjectName(QStringLiteral("adEditorDialog"));
@@ -195,6 +197,12 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     _previewDelay->setInterval(400);
     connect(_previewDelay, &QTimer::timeout, this, &AdEditorDialog::refreshPreview);
     connect(_imageUrl, &QLineEdit::textEdited, _previewDelay, qOverload<>(&QTimer::start));
+    connect(_imageUpload, &AdImageUpload::changed, this, &AdEditorDialog::syncUpload);
+    connect(_imageUpload, &AdImageUpload::uploaded, this, [this](const QString& url) {
+        _imageUrl->setText(url);
+        showError(_imageError, QString());
+        refreshPreview();
+    });
     refreshPreview();
 }
 
@@ -263,20 +271,26 @@ void AdEditorDialog::refreshPreview() {
     });
 }
 
+bool AdEditorDialog::isUploading() const { return _imageUpload->isUploading(); }
+
 void AdEditorDialog::pickImage() {
-    if (_uploading)
+    if (_imageUpload->isUploading())
         return;
-    _uploading = true;
-    _upload->setText(QStringLiteral("上传中..."));
-    _upload->setEnabled(false);
-    // The backend offers no upload endpoint: images are uploaded through the web edition and
-    // their address is entered here.
-    qDebug() << "[AdEditor] 桌面端不支持选择图片，请在网页版上传图片后填写图片 URL";
-    _uploadNote->setText(QStringLiteral("桌面版暂不支持上传图片，请在网页版上传后填写图片 URL"));
-    _uploadNote->show();
-    _uploading = false;
-    _upload->setText(QStringLiteral("选择并上传图片"));
-    _upload->setEnabled(true);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QString(), AdImageUpload::fileFilter());
+    if (!path.isEmpty())
+        uploadFile(path);
+}
+
+void AdEditorDialog::uploadFile(const QString& path) { _imageUpload->start(path); }
+
+void AdEditorDialog::syncUpload() {
+    const bool failed = _imageUpload->state() == AdImageUpload::State::Failed;
+    _upload->setText(_imageUpload->buttonText());
+    _upload->setEnabled(!_imageUpload->isUploading());
+    _uploadNote->setText(_imageUpload->note());
+    _uploadNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                                   .arg((failed ? Theme::error : Theme::textSecondary).name()));
+    _uploadNote->setVisible(!_uploadNote->text().isEmpty());
 }
 
 void AdEditorDialog::reject() {
@@ -296,7 +310,8 @@ void AdEditorDialog::setSaving(bool saving) {
 void AdEditorDialog::setError(const QString& text) { showError(_error, text); }
 
 void AdEditorDialog::save() {
-    if (_saving)
+    // The address of an image still on its way is not in the form yet.
+    if (_saving || _imageUpload->isUploading())
         return;
     const AdEditorForm f = form();
     const AdEditorForm::Errors errors = f.validate();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <optional>
 
+class AdImageUpload;
 class AdminAdService;
 class ChipGroup;
 class ImageLoader;
@@ -21,9 +22,11 @@ public:
 
     AdEditorForm form() const;
     bool isSaving() const { return _saving; }
-    bool isUploading() const { return _uploading; }
+    bool isUploading() const;
     void save();
+    // Opens the file dialog, then uploads what was chosen.
     void pickImage();
+    void uploadFile(const QString& path);
     void reject() override;
 
 private:
@@ -32,12 +35,13 @@ private:
     void refreshPreview();
     void setSaving(bool saving);
     void setError(const QString& text);
+    void syncUpload();
 
     AdminAdService* _service;
     ImageLoader* _images;
     std::optional<qint64> _id;
     bool _saving = false;
-    bool _uploading = false;
+    AdImageUpload* _imageUpload;
     quint64 _previewSerial = 0;
     QLineEdit* _title;
     QLineEdit* _imageUrl;

@@ -113,8 +113,18 @@ ApiService* AppContext::api() {
 }
 
 LotteryProvider* AppContext::lottery() {
-    if (!_lottery)
+    if (!_lottery) {
         _lottery = new LotteryProvider(api(), _stores.clock.get(), _stores.preferences.get(), this);
+        connect(_socket, &SocketService::onLotteryDraw, _lottery, &LotteryProvider::applyLiveDraw);
+        // Connected before any screen: a screen that reloads on a draw reads the cache with it.
+        connect(_lottery, &LotteryProvider::lotteryDraw, this,
+                [this](const QString& lottery, const QString& issue, const QString& code) {
+                    const auto meta = _api->metaByName(lottery);
+                    if (_verifyService && meta)
+                        _verifyService->addDraw(meta->lotteryCode, DrawRecord{issue, code, std::nullopt},
+                                                meta->dailyPeriods);
+                });
+    }
     return _lottery;
 }
 

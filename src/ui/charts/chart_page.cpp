@@ -221,6 +221,12 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
 
     connect(_model, &ChartPageModel::changed, this, &ChartPage::sync);
     connect(_ctx->lottery(), &LotteryProvider::changed, this, &ChartPage::_onLotteryChanged);
+    // A new draw of the lottery on screen joins the first page from the history cache; a
+    // reader on another page keeps their place.
+    connect(_ctx->lottery(), &LotteryProvider::lotteryDraw, this, [this](const QString& lottery) {
+        if (lottery == lotteryName() && _model->page() == 1 && !_model->loading() && !_model->error())
+            _reload();
+    });
     sync();
     // After the first frame: the page shows its loading state at once.
     QTimer::singleShot(0, this, &ChartPage::_onLotteryChanged);
