@@ -59,7 +59,8 @@ private Q_SLOTS:
 
     void manualGenerationCreatesAnAiPlanner() {
         QVERIFY(_ai->aiPlanners().isEmpty());
-        QVERIFY(!_ai->isAiEnabled());
+        // With nothing saved the first free model is the one in use.
+        QVERIFY(_ai->isAiEnabled());
         _ai->setFreeModel(_ai->freeModels().first().id);
         QVERIFY(_ai->isAiEnabled());
 

@@ -347,7 +347,14 @@ private Q_SLOTS:
         f.ctx->plans()->submitPlan(plan(u"b"_qs, u"定位胆"_qs, 3, 1));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* host = f.panel()->parentWidget();
-        QCOMPARE(host->height() == 400, width < 1024); // below the content on narrower windows
+        // Below the content on narrower windows: 400 high on phones, sharing the height with
+        // the work area on tablets.
+        if (width < 600)
+            QCOMPARE(host->height(), 400);
+        else if (width < 1024)
+            QVERIFY2(host->height() >= 200 && host->width() > width / 2, qPrintable(QString::number(host->height())));
+        else
+            QVERIFY(host->height() > 400);
         // Every action is reachable: inside the panel, not cut off.
         for (const QString& name : {u"planEditTemplate"_qs, u"planReset"_qs, u"planCopy"_qs, u"planRefresh"_qs, u"planBroadcast"_qs}) {
             QWidget* b = f.button(f.panel(), name);
