@@ -310,6 +310,7 @@ void ChartPage::rebuildGrid() {
                          _model->drawsVersion()};
     if (_grid && key == _gridKey)
         return;
+    _gridKey = key;
     const std::optional<ChartViewConfig> config = _model->viewConfig();
     if (!config) {
         qDebug().noquote() << QStringLiteral("[ChartPage] no view for ") + _model->positionTab() + u' ' +
@@ -318,7 +319,6 @@ void ChartPage::rebuildGrid() {
             _grid->hide();
         return;
     }
-    _gridKey = key;
     // One grid for the page's life: a click or a drag in flight may still be delivered to it.
     if (_grid) {
         _grid->setView(*config, _model->pageDraws());

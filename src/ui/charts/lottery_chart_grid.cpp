@@ -253,6 +253,7 @@ bool LotteryChartGrid::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::KeyPress:
+        case QEvent::ScrollPrepare: // no drag scrolling of the statistics alone
             return true;
         default:
             break;
