@@ -43,6 +43,7 @@ const QString kLastItem = QStringLiteral("last_menu_item");
 const QString kLastCategory = QStringLiteral("last_menu_category");
 const QString kDefaultPlayType = QStringLiteral("二星直选");
 constexpr int kTabletPanelMinimum = 200;
+constexpr int kMobileChrome = 120; // the app bar and a glimpse of the bands above the content
 
 struct Routes {
     QHash<QString, HomePage::PageFactory> pages;
@@ -163,6 +164,9 @@ void HomePage::resizeEvent(QResizeEvent* e) {
         relayout(c);
     _adBanner->fitWindow();
     fitContentWidth();
+    // On narrow windows the page scrolls as a whole: the content gets a window's height of its
+    // own below the bands, so panels that scroll inside (the chart's rows) are not squeezed.
+    _contentHost->setMinimumHeight(_class == WindowClass::Mobile ? qMax(0, height() - kMobileChrome) : 0);
     _drawer->raise();
     _drawer->place();
 }
