@@ -29,6 +29,7 @@ inline QRect settledModalFrame(const std::function<void()>& open, int timeoutMs 
     open();
     if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
         return {};
-    QTest::qWaitFor([] { return !QApplication::activeModalWidget(); });
+    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }))
+        return {};
     return seen;
 }
