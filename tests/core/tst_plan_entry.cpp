@@ -147,7 +147,7 @@ void TestPlanEntry::multiplierGuards() {
     p.rate = value;
     p.fixedProfit = value;
     p.freeMultiplier = int(value);
-    const auto m = _calcMultiplier(p, 1, PrizeRule{}, costBefore, 2);
+    const auto m = calcMultiplier(p, 1, PrizeRule{}, costBefore, 2);
     QCOMPARE(m.value_or(-1), expected);
 }
 

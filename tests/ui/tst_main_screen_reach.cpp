@@ -53,6 +53,13 @@ struct Fixture : MainScreenFixture {
         MainScreenFixture::show(width, height);
         QTRY_VERIFY(ctx->lottery()->initialized());
     }
+    // The plan page's 提交计划.
+    QPushButton* submitButton() const {
+        for (QPushButton* b : home->contentPage()->findChildren<QPushButton*>())
+            if (b->text() == u"提交计划"_qs)
+                return b;
+        return nullptr;
+    }
     template <typename T = QWidget>
     T* visible(const QString& name) const {
         for (T* w : home->findChildren<T*>(name))
@@ -124,10 +131,7 @@ private Q_SLOTS:
 
         f.home->_onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
         QCoreApplication::processEvents();
-        QPushButton* submit = nullptr;
-        for (QPushButton* b : f.home->contentPage()->findChildren<QPushButton*>())
-            if (b->text() == u"提交计划"_qs)
-                submit = b;
+        QPushButton* submit = f.submitButton();
         QVERIFY(submit);
         QWidget* content = f.home->contentPage();
         const QPoint overPlan = content->mapToGlobal(QPoint(content->width() / 2, 30));
@@ -150,10 +154,7 @@ private Q_SLOTS:
         for (const QString& item : HomePage::playTypeItems()) {
             f.home->_onMenuSelected(u"人工计划平台"_qs, item);
             QCoreApplication::processEvents();
-            QPushButton* submit = nullptr;
-            for (QPushButton* b : f.home->contentPage()->findChildren<QPushButton*>())
-                if (b->text() == u"提交计划"_qs)
-                    submit = b;
+            QPushButton* submit = f.submitButton();
             QVERIFY(submit);
             QTRY_VERIFY2(fullyInView(submit), qPrintable(item + u" submit at %1,%2 in a %3 px window"_qs
                                                                    .arg(submit->mapTo(&f.window, QPoint()).x())

@@ -96,19 +96,19 @@ void LotteryProvider::fetchLatestData() {
         --_pollsInFlight;
         if (r) {
             ApiService::DrawMap polled = r.value();
-            _keepPushedDraws(polled);
+            keepPushedDraws(polled);
             _cache = std::move(polled);
             _updateFromCache(true);
             _signalLotteryDraws();
         } else {
             qDebug().noquote() << QStringLiteral("获取数据失败: ") + r.failure().message;
         }
-        _settleChase();
+        settleChase();
         Q_EMIT changed();
     });
 }
 
-void LotteryProvider::_settleChase() {
+void LotteryProvider::settleChase() {
     if (!_chasing || (_currentIssue == _chaseFrom && _chaseTries < kChaseTries))
         return;
     if (_currentIssue == _chaseFrom)
@@ -117,11 +117,11 @@ void LotteryProvider::_settleChase() {
     _fetchTimer.start();
 }
 
-void LotteryProvider::_keepPushedDraws(ApiService::DrawMap& polled) {
+void LotteryProvider::keepPushedDraws(ApiService::DrawMap& polled) {
     for (auto it = _pushedAhead.begin(); it != _pushedAhead.end();) {
         QList<QJsonObject>& draws = polled[it.key()];
         const QString newest = draws.isEmpty() ? QString() : issueOf(draws.first());
-        const LotteryMeta* meta = _metaForCode(it.key());
+        const LotteryMeta* meta = metaForCode(it.key());
         // Pushed draws are newest first; those the poll already has are dropped.
         QList<QJsonObject> ahead;
         for (const QJsonObject& d : std::as_const(*it))
@@ -135,7 +135,7 @@ void LotteryProvider::_keepPushedDraws(ApiService::DrawMap& polled) {
     }
 }
 
-const LotteryMeta* LotteryProvider::_metaForCode(const QString& code) const {
+const LotteryMeta* LotteryProvider::metaForCode(const QString& code) const {
     for (const LotteryMeta& m : _api->catalogue().orderedList())
         if (m.lotteryCode == code)
             return &m;
@@ -143,7 +143,7 @@ const LotteryMeta* LotteryProvider::_metaForCode(const QString& code) const {
 }
 
 void LotteryProvider::applyLiveDraw(const LotteryDrawEvent& e) {
-    const LotteryMeta* meta = _metaForCode(e.lotteryCode);
+    const LotteryMeta* meta = metaForCode(e.lotteryCode);
     // Without the catalogue no draw can be named or ordered; the first poll after it arrives
     // brings them all.
     if (!meta)
@@ -168,7 +168,7 @@ void LotteryProvider::applyLiveDraw(const LotteryDrawEvent& e) {
     _cache[e.lotteryCode].prepend(draw);
     _updateFromCache(true);
     _signalLotteryDraws();
-    _settleChase();
+    settleChase();
     Q_EMIT changed();
 }
 
@@ -228,7 +228,7 @@ void LotteryProvider::_signalLotteryDraws() {
         }
         if (newest == previous)
             continue;
-        const LotteryMeta* meta = _metaForCode(it.key());
+        const LotteryMeta* meta = metaForCode(it.key());
         // Without the catalogue the draws wait: they are signalled once it names the lottery.
         if (!meta || meta->name.isEmpty())
             continue;

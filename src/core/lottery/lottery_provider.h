@@ -86,9 +86,9 @@ private:
     void _updateFromCache(bool signalNewDraw);
     void _calcCountdownFromOpenDate();
     void _signalLotteryDraws();
-    void _settleChase();
-    void _keepPushedDraws(ApiService::DrawMap& polled);
-    const LotteryMeta* _metaForCode(const QString& code) const;
+    void settleChase();
+    void keepPushedDraws(ApiService::DrawMap& polled);
+    const LotteryMeta* metaForCode(const QString& code) const;
 
     ApiService* _api;
     const Clock* _clock;

@@ -359,7 +359,7 @@ std::optional<QString> PlanEntryModel::compute() {
         _parseNumbers(false);
     }
     const int b = bets();
-    form.betRows = b == 0 ? QList<_BetRow>() : _calcBetRows(form.params(), b, prizeRule());
+    form.betRows = b == 0 ? QList<_BetRow>() : calcBetRows(form.params(), b, prizeRule());
     return outOfRangeMessage();
 }
 
@@ -393,7 +393,7 @@ PlanEntryModel::SubmitOutcome PlanEntryModel::submit(const PublishContext& ctx) 
     if (!IssueCalculator::parse(ctx.latestIssue))
         return {std::nullopt, QStringLiteral("最新期号未知，请等开奖数据更新后再提交计划")};
     const int b = bets();
-    form.betRows = _calcBetRows(form.params(), b, prizeRule());
+    form.betRows = calcBetRows(form.params(), b, prizeRule());
     // A plan is never published with a multiplier the table could not show.
     if (auto message = outOfRangeMessage())
         return {std::nullopt, *message};

@@ -138,7 +138,7 @@ double inYuan(Wide amount, Wide yuan) { return double(static_cast<long double>(a
 
 } // namespace
 
-std::optional<qint64> _calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period) {
+std::optional<qint64> calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period) {
     ExactRule rule(p, bets, prize);
     const auto cost = scaled(costBefore);
     if (!cost || !rule.ok())
@@ -146,7 +146,7 @@ std::optional<qint64> _calcMultiplier(const Params& p, int bets, PrizeRule prize
     return rule.multiplier(*cost * (rule.yuan / kScale), period);
 }
 
-QList<_BetRow> _calcBetRows(const Params& p, int bets, PrizeRule prize) {
+QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize) {
     QList<_BetRow> rows;
     const int periods = std::clamp(p.totalPeriods, 1, kMaxPeriods);
     rows.reserve(periods);

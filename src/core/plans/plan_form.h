@@ -63,8 +63,8 @@ double prizeOf(const Params& p, PrizeRule rule);
 
 // Multiplier of `period` (1-based) given the cost in yuan of the periods before it, computed on
 // the decimal values of the inputs; absent where it cannot be represented.
-std::optional<qint64> _calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period);
-QList<_BetRow> _calcBetRows(const Params& p, int bets, PrizeRule prize);
+std::optional<qint64> calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period);
+QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize);
 // The first period the table cannot show, if any.
 std::optional<int> firstOutOfRange(const QList<_BetRow>& rows);
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,7 +100,7 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     _uploadNote = new QLabel(body);
     _uploadNote->setObjectName(QStringLiteral("adUploadNote"));
     _uploadNote->setWordWrap(true);
-    _uploadNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    _uploadNote->setProperty("role", QStringLiteral("note"));
     _uploadNote->hide();
     form->addWidget(_uploadNote);
     form->addSpacing(6);
@@ -288,8 +289,13 @@ void AdEditorDialog::syncUpload() {
     _upload->setText(_imageUpload->buttonText());
     _upload->setEnabled(!_imageUpload->isUploading());
     _uploadNote->setText(_imageUpload->note());
-    _uploadNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                                   .arg((failed ? Theme::error : Theme::textSecondary).name()));
+    const QString tone = failed ? QStringLiteral("error") : QString();
+    if (_uploadNote->property("tone").toString() != tone) {
+        _uploadNote->setProperty("tone", tone);
+        // The application style sheet reads the property: polish again for the new tone.
+        _uploadNote->style()->unpolish(_uploadNote);
+        _uploadNote->style()->polish(_uploadNote);
+    }
     _uploadNote->setVisible(!_uploadNote->text().isEmpty());
 }
 

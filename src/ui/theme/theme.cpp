@@ -49,9 +49,11 @@ QPushButton[role="secondary"] { background: %4; color: %2; border: none; border-
 QLineEdit { border: 1px solid %7; border-radius: 6px; padding: 6px; background: white; }
 QLineEdit:focus { border: 1px solid %5; }
 QScrollArea { border: none; }
+QLabel[role="note"] { color: %8; font-size: 12px; }
+QLabel[role="note"][tone="error"] { color: %9; }
 )")
         .arg(css(pageBackground), css(textPrimary), css(surface), css(divider), css(accent), css(red100),
-             css(border));
+             css(border), css(textSecondary), css(error));
 }
 
 void apply(QApplication& app) {
