@@ -17,7 +17,7 @@ PlanEntryModel dingweidanWith(const QList<std::pair<int, Ints>>& picks) {
     return m;
 }
 
-Ints multipliersOf(const QList<_BetRow>& rows) {
+Ints multipliersOf(const QList<BetRow>& rows) {
     Ints out;
     for (const auto& r : rows)
         out << r.multiplier;
@@ -189,7 +189,7 @@ void TestPlanEntry::scheduleRowsBeyondTheOldCap() {
     m.form.fixedProfitText = fixedText;
     m.form.totalPeriods = periods;
     QCOMPARE(m.compute(), std::nullopt);
-    const _BetRow& r = m.form.betRows.at(period - 1);
+    const BetRow& r = m.form.betRows.at(period - 1);
     QVERIFY(!r.outOfRange);
     QCOMPARE(r.multiplier, multiplier);
     QCOMPARE(TextNumbers::money(r.profit), profit);
@@ -205,7 +205,7 @@ void TestPlanEntry::scheduleOutOfRangeIsSaidAndNeverPublished() {
     QCOMPARE(m.compute(), std::optional<QString>(message));
     QCOMPARE(firstOutOfRange(m.form.betRows), std::optional<int>(18));
     QCOMPARE(m.form.betRows.size(), 50);
-    for (const _BetRow& r : m.form.betRows.mid(17))
+    for (const BetRow& r : m.form.betRows.mid(17))
         QVERIFY(r.outOfRange);
     const auto outcome = m.submit(at(u"20260521-0957"_qs));
     QVERIFY(!outcome.plan);

@@ -6,7 +6,7 @@
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
 #include "net/socket_service.h"
-#include "plans/number_display.h"
+#include "plans/plan_text_panel.h"
 #include "plans/plan_provider.h"
 #include "theme/theme.h"
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         // Back on the plan's lottery, the panel shows the verified text.
         home->_changeLotteryType(u"腾讯分分彩"_qs);
-        auto* text = home->findChild<NumberDisplay*>()->findChild<QTextEdit*>(u"planText"_qs);
+        auto* text = home->findChild<PlanTextPanel*>()->findChild<QTextEdit*>(u"planText"_qs);
         QTRY_VERIFY(text->toPlainText().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
     }
     // With the polls held back for seconds, a draw still reaches the header and the running

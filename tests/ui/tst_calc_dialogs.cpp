@@ -1,8 +1,8 @@
 #include "app/app_context.h"
 #include "app/features.h"
-#include "calc/beitou_calculator_dialog.h"
-#include "calc/tuibo_calculator_dialog.h"
-#include "calc/zhuihao_calculator_dialog.h"
+#include "calc/multiplier_calculator_dialog.h"
+#include "calc/wave_calculator_dialog.h"
+#include "calc/chase_calculator_dialog.h"
 #include "components/snackbar.h"
 #include "home/home_page.h"
 #include "main_screen_fixture.h"
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void chaseComputesCopiesAndResets() {
         Fixture f;
-        auto* d = f.open<ZhuihaoCalculatorDialog>(u"追号计算器"_s);
+        auto* d = f.open<ChaseCalculatorDialog>(u"追号计算器"_s);
         QVERIFY(d);
         QVERIFY(visible(d, u"calcEmpty"_s));
         QVERIFY(!visible(d, u"calcTable"_s));
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QFETCH(bool, increment);
         QFETCH(bool, sequence);
         Fixture f;
-        auto* d = f.open<ZhuihaoCalculatorDialog>(u"追号计算器"_s);
+        auto* d = f.open<ChaseCalculatorDialog>(u"追号计算器"_s);
         QVERIFY(d);
         choose(d, u"strategy"_s, strategy);
         QCOMPARE(visible(d, u"row:start"_s), start);
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
     void failureShowsRedBoxWithoutTable() {
         Fixture f;
-        auto* d = f.open<ZhuihaoCalculatorDialog>(u"追号计算器"_s);
+        auto* d = f.open<ChaseCalculatorDialog>(u"追号计算器"_s);
         QVERIFY(d);
         press(d, u"calcRun"_s);
         QCOMPARE(d->table()->rowCount(), 10);
@@ -282,8 +282,8 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, text);
         Fixture f;
-        QDialog* d = item == u"推波计算器"_s ? static_cast<QDialog*>(f.open<TuiboCalculatorDialog>(item))
-                                             : f.open<ZhuihaoCalculatorDialog>(item);
+        QDialog* d = item == u"推波计算器"_s ? static_cast<QDialog*>(f.open<WaveCalculatorDialog>(item))
+                                             : f.open<ChaseCalculatorDialog>(item);
         QVERIFY(d);
         if (field == u"start"_s)
             type(d, u"periods"_s, u"100"_s);
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void multiplierTargetsAndStops() {
         Fixture f;
-        auto* d = f.open<BeitouCalculatorDialog>(u"倍投计算器"_s);
+        auto* d = f.open<MultiplierCalculatorDialog>(u"倍投计算器"_s);
         QVERIFY(d);
         auto* tabs = child<QTabBar>(d, u"profitTabs"_s);
         QVERIFY(tabs);
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
     void waveMarksRowsBelowTarget() {
         Fixture f;
-        auto* d = f.open<TuiboCalculatorDialog>(u"推波计算器"_s);
+        auto* d = f.open<WaveCalculatorDialog>(u"推波计算器"_s);
         QVERIFY(d);
         QCOMPARE(child<QAbstractButton>(d, u"calcRun"_s)->text(), u"推波计算"_s);
         QVERIFY(child<QLabel>(d, u"calcEmpty"_s)->text().contains(u"生成滚雪球方案"_s));

@@ -8,7 +8,7 @@
 #include "lottery/lottery_provider.h"
 #include "main_screen_fixture.h"
 #include "platform/clipboard.h"
-#include "plans/number_display.h"
+#include "plans/plan_text_panel.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_template.h"
 #include "plans/template_settings_page.h"
@@ -85,7 +85,7 @@ struct Fixture : MainScreenFixture {
         PlanProvider* plans = ctx->plans();
         QTRY_VERIFY(plans->loadedKeys().contains(PlanProvider::_key(plans->currentLotteryType(), plans->currentPlayType())));
     }
-    NumberDisplay* panel() const { return home->findChild<NumberDisplay*>(); }
+    PlanTextPanel* panel() const { return home->findChild<PlanTextPanel*>(); }
     template <typename T = QWidget>
     T* in(QWidget* parent, const QString& name) const {
         T* w = parent->findChild<T*>(name);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         Fixture f;
         f.show(1280);
         f.select(u"定位胆"_qs);
-        QPointer<NumberDisplay> panel = f.panel();
+        QPointer<PlanTextPanel> panel = f.panel();
         PlanProvider* plans = f.ctx->plans();
         plans->submitPlan(plan(u"d"_qs, u"定位胆"_qs, 2, 3));
         plans->submitPlan(plan(u"z"_qs, u"二星直选"_qs, 2, 1));

@@ -66,10 +66,10 @@ QString PlanEntryModel::playType() const {
     return {};
 }
 
-QList<_PositionCombo> PlanEntryModel::_generateCombos(int stars) {
-    QList<_PositionCombo> out;
+QList<PositionCombo> PlanEntryModel::_generateCombos(int stars) {
+    QList<PositionCombo> out;
     for (const QList<int>& c : PlayTypes::combinations(stars))
-        out << _PositionCombo{PlayTypes::comboLabel(c), c};
+        out << PositionCombo{PlayTypes::comboLabel(c), c};
     return out;
 }
 
@@ -359,7 +359,7 @@ std::optional<QString> PlanEntryModel::compute() {
         _parseNumbers(false);
     }
     const int b = bets();
-    form.betRows = b == 0 ? QList<_BetRow>() : calcBetRows(form.params(), b, prizeRule());
+    form.betRows = b == 0 ? QList<BetRow>() : calcBetRows(form.params(), b, prizeRule());
     return outOfRangeMessage();
 }
 
@@ -417,7 +417,7 @@ PlanRecord PlanEntryModel::buildPlan(const PublishContext& ctx, const QString& s
     plan.unitCost = p.unitCost;
     plan.odds = p.odds;
     plan.totalBets = bets();
-    for (const _BetRow& r : form.betRows)
+    for (const BetRow& r : form.betRows)
         plan.multipliers << r.multiplier;
     if (plan.multipliers.isEmpty())
         plan.multipliers = QList<int>(p.totalPeriods, 1);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // A position combination a selection page offers.
-struct _PositionCombo {
+struct PositionCombo {
     QString label;
     QList<int> positions;
 };
@@ -22,7 +22,7 @@ struct PlanFormState {
     QString fixedProfitText = QStringLiteral("1000");
     QString freeMultiplierText = QStringLiteral("1");
     int totalPeriods = 2;
-    QList<_BetRow> betRows;
+    QList<BetRow> betRows;
 
     double unitCost() const;
     PlanForm::Params params() const;
@@ -58,7 +58,7 @@ public:
     int length() const { return _length; }
     QString playType() const;
     static QString starName(int n);
-    static QList<_PositionCombo> _generateCombos(int stars);
+    static QList<PositionCombo> _generateCombos(int stars);
 
     PlanFormState form;
 
@@ -76,7 +76,7 @@ public:
     bool applyDigitsText(const QString& text);
 
     // Combinations and numbers.
-    const QList<_PositionCombo>& combos() const { return _combos; }
+    const QList<PositionCombo>& combos() const { return _combos; }
     const QList<int>& selectedCombos() const { return _selectedCombos; }
     bool showsComboButtons() const;
     void toggleCombo(int index);
@@ -128,7 +128,7 @@ private:
     Kind _kind;
     int _length;
     QList<QList<int>> _positionDigits;
-    QList<_PositionCombo> _combos;
+    QList<PositionCombo> _combos;
     QList<int> _selectedCombos;
     QString _numberText;
     QStringList _validNumbers;

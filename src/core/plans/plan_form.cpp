@@ -4,8 +4,8 @@
 
 namespace PlanForm {
 
-const QList<_UnitCostOption>& unitCostOptions() {
-    static const QList<_UnitCostOption> options{
+const QList<UnitCostOption>& unitCostOptions() {
+    static const QList<UnitCostOption> options{
         {QStringLiteral("1厘"), 0.001}, {QStringLiteral("2厘"), 0.002}, {QStringLiteral("1分"), 0.01},
         {QStringLiteral("2分"), 0.02},  {QStringLiteral("1角"), 0.1},   {QStringLiteral("2角"), 0.2},
         {QStringLiteral("1元"), 1.0},   {QStringLiteral("2元"), 2.0}};
@@ -146,8 +146,8 @@ std::optional<qint64> calcMultiplier(const Params& p, int bets, PrizeRule prize,
     return rule.multiplier(*cost * (rule.yuan / kScale), period);
 }
 
-QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize) {
-    QList<_BetRow> rows;
+QList<BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize) {
+    QList<BetRow> rows;
     const int periods = std::clamp(p.totalPeriods, 1, kMaxPeriods);
     rows.reserve(periods);
     ExactRule rule(p, bets, prize);
@@ -155,7 +155,7 @@ QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize) {
     Wide total = 0;
     bool inRange = rule.ok();
     for (int i = 1; i <= periods; ++i) {
-        _BetRow r;
+        BetRow r;
         r.period = i;
         const auto m = inRange ? rule.multiplier(total, i) : std::nullopt;
         Checked c;
@@ -184,8 +184,8 @@ QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize) {
     return rows;
 }
 
-std::optional<int> firstOutOfRange(const QList<_BetRow>& rows) {
-    for (const _BetRow& r : rows)
+std::optional<int> firstOutOfRange(const QList<BetRow>& rows) {
+    for (const BetRow& r : rows)
         if (r.outOfRange)
             return r.period;
     return std::nullopt;

@@ -5,13 +5,13 @@
 #include <optional>
 
 // One choice of the unit-cost drop-down.
-struct _UnitCostOption {
+struct UnitCostOption {
     QString label;
     double value = 0;
 };
 
 // One period of a multiplier schedule.
-struct _BetRow {
+struct BetRow {
     int period = 0;
     int multiplier = 1;
     // The rule's multiplier or an amount of this period is beyond what a plan carries or the
@@ -23,7 +23,7 @@ struct _BetRow {
     double profit = 0;
     double profitRate = 0;
 
-    bool operator==(const _BetRow&) const = default;
+    bool operator==(const BetRow&) const = default;
 };
 
 // The multiplier schedule shared by every plan entry page: pure arithmetic over parsed inputs.
@@ -55,7 +55,7 @@ struct Params {
     int totalPeriods = 2;
 };
 
-const QList<_UnitCostOption>& unitCostOptions();
+const QList<UnitCostOption>& unitCostOptions();
 // Finite reals and integers only; anything else (empty, letters, "inf", "nan") is the fallback.
 double parseReal(const QString& text, double fallback);
 int parseInt(const QString& text, int fallback);
@@ -64,9 +64,9 @@ double prizeOf(const Params& p, PrizeRule rule);
 // Multiplier of `period` (1-based) given the cost in yuan of the periods before it, computed on
 // the decimal values of the inputs; absent where it cannot be represented.
 std::optional<qint64> calcMultiplier(const Params& p, int bets, PrizeRule prize, double costBefore, int period);
-QList<_BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize);
+QList<BetRow> calcBetRows(const Params& p, int bets, PrizeRule prize);
 // The first period the table cannot show, if any.
-std::optional<int> firstOutOfRange(const QList<_BetRow>& rows);
+std::optional<int> firstOutOfRange(const QList<BetRow>& rows);
 
 
 } // namespace PlanForm

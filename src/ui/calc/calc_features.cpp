@@ -1,8 +1,8 @@
 #include "calc/calc_features.h"
 
-#include "calc/beitou_calculator_dialog.h"
-#include "calc/tuibo_calculator_dialog.h"
-#include "calc/zhuihao_calculator_dialog.h"
+#include "calc/multiplier_calculator_dialog.h"
+#include "calc/wave_calculator_dialog.h"
+#include "calc/chase_calculator_dialog.h"
 #include "home/home_page.h"
 
 using namespace Qt::StringLiterals;
@@ -21,7 +21,7 @@ template <typename Dialog> void registerCalculator(const QString& item) {
 } // namespace
 
 void registerCalcFeatures() {
-    registerCalculator<ZhuihaoCalculatorDialog>(u"追号计算器"_s);
-    registerCalculator<BeitouCalculatorDialog>(u"倍投计算器"_s);
-    registerCalculator<TuiboCalculatorDialog>(u"推波计算器"_s);
+    registerCalculator<ChaseCalculatorDialog>(u"追号计算器"_s);
+    registerCalculator<MultiplierCalculatorDialog>(u"倍投计算器"_s);
+    registerCalculator<WaveCalculatorDialog>(u"推波计算器"_s);
 }

@@ -473,7 +473,7 @@ void PlanEntryPage::refreshTable() {
     QFont bold = _table->font();
     bold.setBold(true);
     for (int i = 0; i < rows.size(); ++i) {
-        const _BetRow& r = rows[i];
+        const BetRow& r = rows[i];
         const QString period = QStringLiteral("第 ") + QString::number(r.period) + QStringLiteral(" 期");
         // Say so rather than print a figure that is not the rule's.
         const QString none = QStringLiteral("-");

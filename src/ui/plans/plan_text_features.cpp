@@ -2,7 +2,7 @@
 
 #include "app/app_context.h"
 #include "home/home_page.h"
-#include "plans/number_display.h"
+#include "plans/plan_text_panel.h"
 #include "plans/template_settings_page.h"
 
 #include <QPointer>
@@ -15,7 +15,7 @@ void registerPlanTextFeatures() {
     HomePage::registerPlanTextPanel([](HomePage* home) -> QWidget* {
         AppContext* ctx = home->context();
         const QPointer<HomePage> guard(home);
-        return new NumberDisplay(ctx->plans(), ctx->templates(), [guard] {
+        return new PlanTextPanel(ctx->plans(), ctx->templates(), [guard] {
             if (guard)
                 guard->_onMenuSelected(kTemplateItem, kTemplateItem);
         });

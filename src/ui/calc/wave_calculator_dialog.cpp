@@ -1,4 +1,4 @@
-#include "calc/tuibo_calculator_dialog.h"
+#include "calc/wave_calculator_dialog.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ QString modeKey(WaveTargetMode mode) {
 
 } // namespace
 
-TuiboCalculatorDialog::TuiboCalculatorDialog(QWidget* parent)
+WaveCalculatorDialog::WaveCalculatorDialog(QWidget* parent)
     : BoundCalcDialog(u"trending_up"_s, 380, parent), _modes(new QButtonGroup(this)) {
     setObjectName(u"tuiboCalculator"_s);
     setWaveLook(true);
@@ -57,13 +57,13 @@ TuiboCalculatorDialog::TuiboCalculatorDialog(QWidget* parent)
     finishForm(WaveCalculator::note());
 }
 
-void TuiboCalculatorDialog::syncChoices() {
+void WaveCalculatorDialog::syncChoices() {
     if (QAbstractButton* b = _modes->button(int(_calc.form().mode)))
         b->setChecked(true);
     for (const auto& [mode, field] : _modeFields)
         field->setEnabled(mode == _calc.form().mode);
 }
 
-bool TuiboCalculatorDialog::belowTarget(int row) const {
+bool WaveCalculatorDialog::belowTarget(int row) const {
     return _calc.isBelowTarget(row);
 }

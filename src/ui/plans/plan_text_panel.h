@@ -12,10 +12,10 @@ class QToolButton;
 // The plan text panel beside or below the plan entry pages: the current view's plans as
 // shareable text, their realised profit and the actions on the text. It outlives play-type
 // switches, so it follows the plan and template stores itself.
-class NumberDisplay : public QWidget {
+class PlanTextPanel : public QWidget {
     Q_OBJECT
 public:
-    NumberDisplay(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
+    PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
                   QWidget* parent = nullptr);
 
 private:

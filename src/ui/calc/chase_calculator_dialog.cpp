@@ -1,11 +1,11 @@
-#include "calc/zhuihao_calculator_dialog.h"
+#include "calc/chase_calculator_dialog.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-ZhuihaoCalculatorDialog::ZhuihaoCalculatorDialog(QWidget* parent)
+ChaseCalculatorDialog::ChaseCalculatorDialog(QWidget* parent)
     : BoundCalcDialog(u"calculate"_s, 420, parent) {
     setObjectName(u"zhuihaoCalculator"_s);
     addBasics();
@@ -26,7 +26,7 @@ ZhuihaoCalculatorDialog::ZhuihaoCalculatorDialog(QWidget* parent)
     finishForm();
 }
 
-void ZhuihaoCalculatorDialog::syncChoices() {
+void ChaseCalculatorDialog::syncChoices() {
     _strategy->setCurrentIndex(int(_calc.form().strategy));
     for (const auto& [row, field] : _strategyRows)
         row->setVisible(_calc.shows(field));

@@ -5,10 +5,10 @@
 class QComboBox;
 
 // 追号计算器: the player sets the multiplier sequence and reads the profit of every period.
-class ZhuihaoCalculatorDialog : public BoundCalcDialog<ChaseCalculator> {
+class ChaseCalculatorDialog : public BoundCalcDialog<ChaseCalculator> {
     Q_OBJECT
 public:
-    explicit ZhuihaoCalculatorDialog(QWidget* parent = nullptr);
+    explicit ChaseCalculatorDialog(QWidget* parent = nullptr);
 
 protected:
     void syncChoices() override;

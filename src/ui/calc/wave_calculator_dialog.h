@@ -5,10 +5,10 @@
 class QButtonGroup;
 
 // 推波计算器: a run of wins staked from the first period's principal.
-class TuiboCalculatorDialog : public BoundCalcDialog<WaveCalculator> {
+class WaveCalculatorDialog : public BoundCalcDialog<WaveCalculator> {
     Q_OBJECT
 public:
-    explicit TuiboCalculatorDialog(QWidget* parent = nullptr);
+    explicit WaveCalculatorDialog(QWidget* parent = nullptr);
 
 protected:
     void syncChoices() override;

@@ -6,10 +6,10 @@ class QButtonGroup;
 class QTabBar;
 
 // 倍投计算器: the player sets a profit target and reads the smallest multiplier of every period.
-class BeitouCalculatorDialog : public BoundCalcDialog<MultiplierCalculator> {
+class MultiplierCalculatorDialog : public BoundCalcDialog<MultiplierCalculator> {
     Q_OBJECT
 public:
-    explicit BeitouCalculatorDialog(QWidget* parent = nullptr);
+    explicit MultiplierCalculatorDialog(QWidget* parent = nullptr);
 
 protected:
     void syncChoices() override;

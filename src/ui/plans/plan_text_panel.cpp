@@ -1,4 +1,4 @@
-#include "plans/number_display.h"
+#include "plans/plan_text_panel.h"
 
 #include "components/flow_layout.h"
 #include "components/snackbar.h"
@@ -26,7 +26,7 @@ QString colorCss(bool loss) { return QStringLiteral("color: %1; font-weight: bol
 
 } // namespace
 
-NumberDisplay::NumberDisplay(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
+PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, std::function<void()> onEditTemplate,
                              QWidget* parent)
     : QWidget(parent), _plans(plans), _templates(templates), _onEditTemplate(std::move(onEditTemplate)) {
     setObjectName(QStringLiteral("planPanel"));
@@ -132,15 +132,15 @@ NumberDisplay::NumberDisplay(PlanProvider* plans, TemplateProvider* templates, s
             _onEditTemplate();
     });
     connect(reset, &QToolButton::clicked, _plans, &PlanProvider::clearAll);
-    connect(copy, &QToolButton::clicked, this, &NumberDisplay::copyText);
+    connect(copy, &QToolButton::clicked, this, &PlanTextPanel::copyText);
     connect(refresh, &QToolButton::clicked, _plans, &PlanProvider::notifyListeners);
 
     // The plan store passes on template changes too, so one connection rebuilds once.
-    connect(_plans, &PlanProvider::changed, this, &NumberDisplay::rebuild);
+    connect(_plans, &PlanProvider::changed, this, &PlanTextPanel::rebuild);
     rebuild();
 }
 
-QToolButton* NumberDisplay::action(const QString& objectName, const QString& icon, const QString& label, bool enabled) {
+QToolButton* PlanTextPanel::action(const QString& objectName, const QString& icon, const QString& label, bool enabled) {
     auto* b = new QToolButton(this);
     b->setObjectName(objectName);
     b->setText(label);
@@ -160,7 +160,7 @@ QToolButton* NumberDisplay::action(const QString& objectName, const QString& ico
     return b;
 }
 
-void NumberDisplay::rebuild() {
+void PlanTextPanel::rebuild() {
     _templateLabel->setText(PlanTextPanelModel::templateText(_templates->currentTemplate()->name));
     _updatedLabel->setText(PlanTextPanelModel::updatedText(QTime::currentTime()));
 
@@ -193,7 +193,7 @@ void NumberDisplay::rebuild() {
     }
 }
 
-void NumberDisplay::copyText() {
+void PlanTextPanel::copyText() {
     if (_text.isEmpty())
         return;
     Clipboard::setText(_text);

@@ -1,4 +1,4 @@
-#include "calc/beitou_calculator_dialog.h"
+#include "calc/multiplier_calculator_dialog.h"
 
 #include "theme/theme.h"
 
@@ -20,7 +20,7 @@ constexpr int kTargetFieldWidth = 52;
 
 } // namespace
 
-BeitouCalculatorDialog::BeitouCalculatorDialog(QWidget* parent)
+MultiplierCalculatorDialog::MultiplierCalculatorDialog(QWidget* parent)
     : BoundCalcDialog(u"calculate"_s, 420, parent), _targets(new QButtonGroup(this)) {
     setObjectName(u"beitouCalculator"_s);
     addBasics();
@@ -54,7 +54,7 @@ BeitouCalculatorDialog::BeitouCalculatorDialog(QWidget* parent)
     finishForm();
 }
 
-QWidget* BeitouCalculatorDialog::buildTargetRow(const ProfitTargetRow& row, QWidget* parent) {
+QWidget* MultiplierCalculatorDialog::buildTargetRow(const ProfitTargetRow& row, QWidget* parent) {
     auto* w = new QWidget(parent);
     const QString key = QString::number(int(row.target));
     w->setObjectName(u"target:"_s + key);
@@ -93,7 +93,7 @@ QWidget* BeitouCalculatorDialog::buildTargetRow(const ProfitTargetRow& row, QWid
     return w;
 }
 
-void BeitouCalculatorDialog::syncChoices() {
+void MultiplierCalculatorDialog::syncChoices() {
     const ProfitTab tab = _calc.tab();
     {
         const QSignalBlocker quiet(_tabs);
