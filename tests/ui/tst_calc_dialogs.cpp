@@ -5,6 +5,7 @@
 #include "calc/chase_calculator_dialog.h"
 #include "components/snackbar.h"
 #include "home/home_page.h"
+#include "looks.h"
 #include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "scripted_http_server.h"
@@ -264,8 +265,7 @@ private Q_SLOTS:
         auto* box = child<QLabel>(d, u"calcMessage"_s);
         QVERIFY(box->height() <= box->sizeHint().height() + 2);
         QVERIFY(box->y() < child<QWidget>(d, u"calcResultTitle"_s)->y() + 60);
-        const QString css = child<QLabel>(d, u"calcMessage"_s)->styleSheet();
-        QVERIFY2(css.contains(Theme::error.name(), Qt::CaseInsensitive), qPrintable(css));
+        QCOMPARE(fillOf(box), Theme::red50);
     }
 
     // An amount past what a double holds stops with a message instead of a table of "inf".
@@ -409,14 +409,14 @@ private Q_SLOTS:
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->windowTitle(), item);
-        press(d, u"calcHelp"_s);
-        QMessageBox* box = nullptr;
-        QTRY_VERIFY((box = d->findChild<QMessageBox*>(u"calcHelpBox"_s)) && box->isVisible());
+        press(d, u"dialogHelp"_s);
+        QDialog* box = nullptr;
+        QTRY_VERIFY((box = d->findChild<QDialog*>(u"dialogHelpBox"_s)) && box->isVisible());
         QCOMPARE(box->windowTitle(), title);
         shot(box, u"calc-help-"_s + d->objectName());
-        QCOMPARE(box->informativeText().section(u'\n', 0, 0), firstLine);
-        press(box, u"calcHelpOk"_s);
-        QTRY_VERIFY(!d->findChild<QMessageBox*>(u"calcHelpBox"_s));
+        QCOMPARE(child<QPlainTextEdit>(box, u"dialogHelpText"_s)->toPlainText().section(u'\n', 0, 0), firstLine);
+        press(box, u"dialogHelpOk"_s);
+        QTRY_VERIFY(!d->findChild<QDialog*>(u"dialogHelpBox"_s));
         QVERIFY(d->isVisible());
 
         // Esc closes the calculator; nothing of it is left behind.

@@ -1,6 +1,5 @@
 #include "calc/calc_dialog.h"
 
-#include "components/icon_button.h"
 #include "components/section_frame.h"
 #include "components/snackbar.h"
 #include "platform/clipboard.h"
@@ -13,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,17 +28,12 @@ namespace {
 constexpr int kLabelWidth = 72;
 constexpr int kSuffixWidth = 20;
 constexpr int kMinColumnWidth = 100; // seven columns: the table is at least 700 wide
-constexpr int kDialogMargin = 16;
 
-const QColor kSuccessBackground{0xE8, 0xF5, 0xE9};
-const QColor kSuccessText{0x2E, 0x7D, 0x32};
-const QColor kNoteBackground{0xFF, 0xF8, 0xE1};
-const QColor kNoteBorder{0xFF, 0xE0, 0x82};
 
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setFixedWidth(kLabelWidth);
-    l->setStyleSheet(u"color: %1;"_s.arg(Theme::textSecondary.name()));
+    Theme::setRole(l, Theme::Role::SecondaryText);
     return l;
 }
 
@@ -55,22 +48,8 @@ QScrollArea* scrollArea(QWidget* parent) {
 } // namespace
 
 CalcDialog::CalcDialog(const CalcDialogTexts& texts, const QString& iconName, int formWidth, QWidget* parent)
-    : QDialog(parent), _texts(texts), _formWidth(formWidth) {
-    setWindowTitle(_texts.title);
-    setModal(true);
-    // The red bar is the title bar; the dialog lies over the main window like a sheet and
-    // follows it when the window moves or changes size.
-    setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(u"CalcDialog { background: %1; border: 1px solid %2; }"
-                  u" QLineEdit:disabled { background: %3; color: %4; }"_s.arg(
-                      Theme::pageBackground.name(), Theme::border.name(), Theme::divider.name(), Theme::muted.name()));
-    if (parent)
-        parent->window()->installEventFilter(this);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(buildTitleBar(iconName));
+    : ToolDialog(texts.title, iconName, parent), _texts(texts), _formWidth(formWidth) {
+    setHelp(_texts.helpTitle, _texts.helpText);
 
     _form = new QWidget(this);
     _form->setObjectName(u"calcForm"_s);
@@ -96,42 +75,13 @@ CalcDialog::CalcDialog(const CalcDialogTexts& texts, const QString& iconName, in
     _column->setWidget(columnInner);
     _body->addWidget(_wide);
     _body->addWidget(_column);
-    root->addWidget(_body, 1);
-
-    placeInParent();
-}
-
-QWidget* CalcDialog::buildTitleBar(const QString& iconName) {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(u"calcTitleBar"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"QWidget#calcTitleBar { background: %1; }"_s.arg(Theme::accent.name()));
-    auto* lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(16, 8, 8, 8);
-    auto* icon = new QLabel(bar);
-    icon->setPixmap(Icon::pixmap(iconName, Qt::white, 24, devicePixelRatioF()));
-    auto* title = new QLabel(_texts.title, bar);
-    title->setObjectName(u"calcTitle"_s);
-    title->setStyleSheet(u"color: white; font-size: 17px; font-weight: bold;"_s);
-    auto* help = new IconButton(u"help_outline"_s, u"使用说明"_s, Qt::white, 22, bar);
-    help->setObjectName(u"calcHelp"_s);
-    connect(help, &QToolButton::clicked, this, &CalcDialog::showHelp);
-    auto* close = new IconButton(u"close"_s, u"关闭"_s, Qt::white, 22, bar);
-    close->setObjectName(u"calcClose"_s);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    lay->addWidget(icon);
-    lay->addSpacing(6);
-    lay->addWidget(title, 1);
-    lay->addWidget(help);
-    lay->addWidget(close);
-    return bar;
+    content()->addWidget(_body, 1);
 }
 
 QWidget* CalcDialog::buildResultArea() {
     auto* area = new QFrame(this);
     area->setObjectName(u"calcResult"_s);
-    area->setStyleSheet(u"QFrame#calcResult { background: white; border: 1px solid %1; border-radius: 8px; }"_s.arg(
-        Theme::border.name()));
+    Theme::setRole(area, Theme::Role::Card);
     auto* lay = new QVBoxLayout(area);
     lay->setContentsMargins(12, 10, 12, 12);
     lay->setSpacing(8);
@@ -139,14 +89,12 @@ QWidget* CalcDialog::buildResultArea() {
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(_texts.resultTitle, area);
     title->setObjectName(u"calcResultTitle"_s);
-    title->setStyleSheet(u"color: %1; font-size: 15px; font-weight: bold;"_s.arg(Theme::textPrimary.name()));
+    Theme::setRole(title, Theme::Role::Heading);
     _copy = new QPushButton(Icon::make(u"content_copy"_s, Theme::accent, 18), u"复制表格"_s, area);
     _copy->setObjectName(u"calcCopy"_s);
     _copy->setCursor(Qt::PointingHandCursor);
     _copy->setAutoDefault(false);
-    _copy->setStyleSheet(u"QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 6px;"
-                         u" padding: 4px 10px; } QPushButton:hover { background: %2; }"_s.arg(
-                             Theme::accent.name(), Theme::selectedBackground.name()));
+    Theme::setRole(_copy, Theme::Role::OutlineButton);
     connect(_copy, &QPushButton::clicked, this, &CalcDialog::copyTable);
     title->setMinimumHeight(_copy->sizeHint().height()); // the heading keeps its place when 复制表格 hides
     header->addWidget(title);
@@ -158,6 +106,7 @@ QWidget* CalcDialog::buildResultArea() {
     _message->setObjectName(u"calcMessage"_s);
     _message->setWordWrap(true);
     _message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Theme::setRole(_message, Theme::Role::Notice, Theme::Tone::Success);
     lay->addWidget(_message);
 
     _table = new QTableWidget(area);
@@ -178,7 +127,7 @@ QWidget* CalcDialog::buildResultArea() {
     _empty = new QLabel(_texts.emptyText, area);
     _empty->setObjectName(u"calcEmpty"_s);
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(u"color: %1; font-size: 14px;"_s.arg(Theme::muted.name()));
+    Theme::setRole(_empty, Theme::Role::Muted);
     lay->addWidget(_empty, 1);
     _tail = new QSpacerItem(0, 0);
     lay->addItem(_tail);
@@ -188,24 +137,11 @@ QWidget* CalcDialog::buildResultArea() {
 
 void CalcDialog::setWaveLook(bool on) {
     _waveLook = on;
-    const QColor head = on ? Theme::selectedBackground : Theme::pageBackground;
-    _table->setStyleSheet(u"QTableWidget { border: 1px solid %1; gridline-color: %1; }"
-                          u" QHeaderView::section { background: %2; color: %3; font-weight: bold; border: none;"
-                          u" border-right: 1px solid %1; border-bottom: 1px solid %1; padding: 6px; }"_s.arg(
-                              Theme::border.name(), head.name(), Theme::textPrimary.name()));
-}
-
-void CalcDialog::placeInParent() {
-    QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!host)
-        return;
-    const QRect r = host->rect().adjusted(kDialogMargin, kDialogMargin, -kDialogMargin, -kDialogMargin);
-    resize(r.size());
-    move(host->mapToGlobal(r.topLeft()));
+    Theme::setRole(_table, Theme::Role::Table, on ? Theme::Tone::On : Theme::Tone::None);
 }
 
 void CalcDialog::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
+    ToolDialog::resizeEvent(e);
     applyLayout();
 }
 
@@ -304,7 +240,7 @@ QWidget* CalcDialog::addField(QVBoxLayout* section, const QString& name, const Q
     bindLine(edit, text, label);
     auto* unit = new QLabel(suffix, row);
     unit->setFixedWidth(kSuffixWidth);
-    unit->setStyleSheet(u"color: %1;"_s.arg(Theme::textSecondary.name()));
+    Theme::setRole(unit, Theme::Role::SecondaryText);
     lay->addWidget(fieldLabel(label, row));
     lay->addWidget(edit, 1);
     lay->addWidget(unit);
@@ -320,16 +256,14 @@ QWidget* CalcDialog::addTextArea(QVBoxLayout* section, const QString& name, cons
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(4);
     auto* caption = new QLabel(label, row);
-    caption->setStyleSheet(u"color: %1;"_s.arg(Theme::textSecondary.name()));
+    Theme::setRole(caption, Theme::Role::SecondaryText);
     auto* edit = new QPlainTextEdit(row);
     edit->setObjectName(u"field:"_s + name);
     edit->setAccessibleName(label);
     edit->setPlaceholderText(hint);
     edit->setTabChangesFocus(true);
     edit->setPlainText(*text);
-    edit->setStyleSheet(u"QPlainTextEdit { border: 1px solid %1; border-radius: 6px; padding: 4px; background: white; }"
-                        u" QPlainTextEdit:focus { border: 1px solid %2; }"_s.arg(Theme::border.name(),
-                                                                               Theme::primary.name()));
+    Theme::setRole(edit, Theme::Role::Input);
     const int line = edit->fontMetrics().lineSpacing();
     edit->setFixedHeight(line * 2 + 20); // two lines
     edit->installEventFilter(this);      // Enter calculates here as in every other field
@@ -354,13 +288,13 @@ void CalcDialog::finishForm(const QString& note) {
     buttons->setSpacing(12);
     _run = new QPushButton(Icon::make(u"calculate"_s, Qt::white, 18), _texts.runLabel, _form);
     _run->setObjectName(u"calcRun"_s);
-    _run->setProperty("role", u"primary"_s);
+    Theme::setRole(_run, Theme::Role::PrimaryButton);
     _run->setMinimumHeight(38);
     _run->setCursor(Qt::PointingHandCursor);
     connect(_run, &QPushButton::clicked, this, &CalcDialog::calculate);
     auto* reset = new QPushButton(Icon::make(u"refresh"_s, Theme::textPrimary, 18), u"重置"_s, _form);
     reset->setObjectName(u"calcReset"_s);
-    reset->setProperty("role", u"secondary"_s);
+    Theme::setRole(reset, Theme::Role::SecondaryButton);
     reset->setMinimumHeight(38);
     reset->setAutoDefault(false);
     reset->setCursor(Qt::PointingHandCursor);
@@ -374,9 +308,7 @@ void CalcDialog::finishForm(const QString& note) {
         auto* box = new QLabel(note, _form);
         box->setObjectName(u"calcNote"_s);
         box->setWordWrap(true);
-        box->setStyleSheet(u"QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                           u" padding: 8px; }"_s.arg(kNoteBackground.name(), Theme::textPrimary.name(),
-                                                     kNoteBorder.name()));
+        Theme::setRole(box, Theme::Role::Notice, Theme::Tone::Warning);
         _formLayout->addWidget(box);
     }
     _formLayout->addStretch(1);
@@ -423,21 +355,6 @@ void CalcDialog::copyTable() {
     Snackbar::show(this, copy->notice, kCopyNoticeMs);
 }
 
-void CalcDialog::showHelp() {
-    auto* box = new QMessageBox(this);
-    box->setObjectName(u"calcHelpBox"_s);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(_texts.helpTitle);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(_texts.helpTitle);
-    box->setInformativeText(_texts.helpText);
-    QPushButton* ok = box->addButton(u"知道了"_s, QMessageBox::AcceptRole);
-    ok->setObjectName(u"calcHelpOk"_s);
-    box->setDefaultButton(ok);
-    box->open();
-}
-
 void CalcDialog::showResult() {
     const QList<CalcRow>& list = rows();
     const QString text = message();
@@ -445,10 +362,7 @@ void CalcDialog::showResult() {
     _copy->setVisible(hasRows);
     _message->setVisible(!text.isEmpty());
     _message->setText(text);
-    const QColor bg = messageIsError() ? Theme::selectedBackground : kSuccessBackground;
-    const QColor fg = messageIsError() ? Theme::error : kSuccessText;
-    _message->setStyleSheet(u"QLabel { background: %1; color: %2; border: 1px solid %2; border-radius: 6px;"
-                            u" padding: 8px; }"_s.arg(bg.name(), fg.name()));
+    Theme::setTone(_message, messageIsError() ? Theme::Tone::Error : Theme::Tone::Success);
     _table->setVisible(hasRows);
     _empty->setVisible(!hasRows && text.isEmpty());
     // A message on its own stays at the top instead of spreading over the area.
@@ -475,7 +389,7 @@ void CalcDialog::restyleRows() {
     bold.setBold(true);
     for (int r = 0; r < list.size() && r < _table->rowCount(); ++r) {
         const bool below = belowTarget(r);
-        const QColor profitColor = below || !list.at(r).profitable() ? Theme::error : kSuccessText;
+        const QColor profitColor = below || !list.at(r).profitable() ? Theme::error : Theme::successText;
         for (int c = 0; c < _table->columnCount(); ++c) {
             QTableWidgetItem* item = _table->item(r, c);
             if (!item)
@@ -497,9 +411,6 @@ void CalcDialog::restyleRows() {
 }
 
 bool CalcDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (parentWidget() && watched == parentWidget()->window() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        placeInParent();
     if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -508,5 +419,5 @@ bool CalcDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ToolDialog::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "calc/calc_table.h"
 #include "calc/calc_tables.h"
+#include "components/tool_dialog.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
@@ -18,10 +18,10 @@ class QTableWidget;
 class QVBoxLayout;
 class SectionFrame;
 
-// The frame the calculators share: red title bar with help and close, the form beside or above
+// The calculators' shared body inside the tool frame: the form beside or above
 // the result area, the result header with 复制表格, the message box and the table. Subclasses
 // build the form and bind it to their calculator.
-class CalcDialog : public QDialog {
+class CalcDialog : public ToolDialog {
     Q_OBJECT
 public:
     // The form stands beside the results only when the body is wider than this.
@@ -35,7 +35,6 @@ public:
     void calculate(); // 立即计算
     void resetForm(); // 重置
     void copyTable(); // 复制表格
-    void showHelp();  // 使用说明
 
 protected:
     CalcDialog(const CalcDialogTexts& texts, const QString& iconName, int formWidth, QWidget* parent);
@@ -77,10 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildTitleBar(const QString& iconName);
     QWidget* buildResultArea();
     void applyLayout(bool force = false);
-    void placeInParent();
 
     CalcDialogTexts _texts;
     int _formWidth;

@@ -33,9 +33,7 @@ MultiplierCalculatorDialog::MultiplierCalculatorDialog(QWidget* parent)
     _tabs->setDrawBase(false);
     for (ProfitTab tab : {ProfitTab::Rate, ProfitTab::Amount})
         _tabs->addTab(MultiplierCalculator::tabLabel(tab));
-    _tabs->setStyleSheet(u"QTabBar::tab { padding: 6px 12px; color: %1; border-bottom: 2px solid %2; }"
-                         u" QTabBar::tab:selected { color: %3; font-weight: bold; border-bottom: 2px solid %3; }"_s.arg(
-                             Theme::textSecondary.name(), Theme::border.name(), Theme::accent.name()));
+    Theme::setRole(_tabs, Theme::Role::Tabs);
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0)
             return;

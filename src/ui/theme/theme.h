@@ -34,12 +34,17 @@ inline const QColor blue{0x19, 0x76, 0xD2};          // #1976D2
 inline const QColor purple{0x9C, 0x27, 0xB0};        // #9C27B0
 inline const QColor error = red700;
 inline const QColor noticeDefault{0x32, 0x32, 0x32}; // transient notice without a colour
+inline const QColor successBackground{0xE8, 0xF5, 0xE9}; // #E8F5E9 success notices
+inline const QColor successText{0x2E, 0x7D, 0x32};       // #2E7D32 their text and border
+inline const QColor warningBackground{0xFF, 0xF8, 0xE1}; // #FFF8E1 notes, cream bands
+inline const QColor warningBorder{0xFF, 0xE0, 0x82};     // #FFE082
+inline const QColor zebra{0xFA, 0xFA, 0xFA};             // #FAFAFA every other row
 
 constexpr int transitionMs = 200;
 
 QString fontFamily();                 // "Microsoft YaHei" when present, else Noto Sans CJK SC
 QFont font(int pointSize = 10, int weight = QFont::Normal);
-QString styleSheet();                 // QSS generated from the table above
+QString styleSheet();                 // QSS generated from the table above and the roles (roles.h)
 void apply(QApplication& app);        // fonts, palette, style sheet, icon font
 
 // Material Icons drawn by ligature name ("settings", "lock", ...).
