@@ -136,9 +136,9 @@ private Q_SLOTS:
 
         // Delete after confirming.
         d->findChild<QPushButton*>(u"adDelete:%1"_qs.arg(created.id))->click();
-        auto* box = d->findChild<QMessageBox*>(u"adDeleteConfirm"_qs);
+        auto* box = d->findChild<QMessageBox*>(u"dialogConfirm"_qs);
         QVERIFY(box);
-        box->findChild<QPushButton*>(u"adDeleteConfirmButton"_qs)->click();
+        box->findChild<QPushButton*>(u"dialogConfirmYes"_qs)->click();
         QTRY_VERIFY(!d->isLoading() && !shownAd(d, renamed));
         QCOMPARE(d->ads().size(), seeded);
         QTRY_VERIFY(!stripHas(ctx.ads(), renamed));

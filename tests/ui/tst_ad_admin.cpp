@@ -8,6 +8,7 @@
 #include "home/home_page.h"
 #include "main_screen_fixture.h"
 #include "scripted_http_server.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -151,7 +152,10 @@ private Q_SLOTS:
         QCOMPARE(t->rowCount(), 3);
         // Position chips: known places translated, an unknown one shown as sent.
         QCOMPARE((QStringList{textAt(t, 0, 3), textAt(t, 1, 3), textAt(t, 2, 3)}), (QStringList{u"左"_qs, u"top"_qs, u"通栏"_qs}));
-        QVERIFY(t->cellWidget(1, 3)->findChild<QLabel*>()->styleSheet().contains(Theme::muted.name()));
+        QLabel* unknown = t->cellWidget(1, 3)->findChild<QLabel*>();
+        QCOMPARE(Theme::role(unknown), Theme::Role::Badge);
+        QCOMPARE(Theme::tone(unknown), Theme::Tone::None); // grey
+        QCOMPARE(Theme::tone(t->cellWidget(0, 3)->findChild<QLabel*>()), Theme::Tone::Info);
         // Period: only an end time.
         QCOMPARE(textAt(t, 1, 6), u"不限\n→ 2026-12-31 23:59:59"_qs);
         QCOMPARE(textAt(t, 2, 6), u"永久"_qs);
@@ -219,20 +223,20 @@ private Q_SLOTS:
         f.server.route("DELETE /api/admin/ads/4", ScriptedHttpServer::json(200, R"({"ok":true})"));
         auto confirm = [&] {
             d->findChild<QPushButton*>(u"adDelete:4"_qs)->click();
-            auto* box = d->findChild<QMessageBox*>(u"adDeleteConfirm"_qs);
+            auto* box = d->findChild<QMessageBox*>(u"dialogConfirm"_qs);
             return box;
         };
         QMessageBox* box = confirm();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->windowTitle(), u"确认删除"_qs);
         QCOMPARE(box->text(), u"删除广告「乙」？连同图片一起删除，无法恢复。"_qs);
-        box->findChild<QPushButton*>(u"adDeleteCancel"_qs)->click();
-        QTRY_VERIFY(!d->findChild<QMessageBox*>(u"adDeleteConfirm"_qs));
+        box->findChild<QPushButton*>(u"dialogConfirmNo"_qs)->click();
+        QTRY_VERIFY(!d->findChild<QMessageBox*>(u"dialogConfirm"_qs));
         QVERIFY(f.sent("DELETE", "/api/admin/ads").isEmpty());
 
         box = confirm();
         QVERIFY(box);
-        box->findChild<QPushButton*>(u"adDeleteConfirmButton"_qs)->click();
+        box->findChild<QPushButton*>(u"dialogConfirmYes"_qs)->click();
         QTRY_COMPARE(f.sent("DELETE", "/api/admin/ads/4").size(), 1);
         QTRY_COMPARE(f.listLoads(), 2);
     }

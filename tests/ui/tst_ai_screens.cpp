@@ -337,11 +337,11 @@ private Q_SLOTS:
         QTRY_COMPARE(snack(f.home), u"「我的模型」失败：地址必须是 https"_qs);
 
         f.child<QToolButton>(u"aiCustomDelete:"_qs + id)->click();
-        auto* box = f.window.findChild<QMessageBox*>(u"aiDeleteConfirm"_qs);
+        auto* box = f.window.findChild<QMessageBox*>(u"dialogConfirm"_qs);
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), u"删除模型"_qs);
         QCOMPARE(box->text(), u"确定删除「我的模型」？"_qs);
-        box->findChild<QPushButton*>(u"aiDeleteConfirmButton"_qs)->click();
+        box->findChild<QPushButton*>(u"dialogConfirmYes"_qs)->click();
         QTRY_VERIFY(ai->customModels().isEmpty());
         QCOMPARE(snack(f.home), u"「我的模型」已删除"_qs);
         QTRY_VERIFY(f.visibleTexts().contains(u"还没有自定义模型"_qs));

@@ -6,11 +6,17 @@
 #include "components/snackbar.h"
 #include "components/spinner.h"
 #include "components/toggle_switch.h"
+#include "components/tool_dialog.h"
+#include "looks.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -49,6 +55,88 @@ private Q_SLOTS:
         QVERIFY(Theme::styleSheet().contains(QStringLiteral("#d32f2f")));
         QVERIFY(qApp->font().families().contains(QStringLiteral("Microsoft YaHei")));
         QVERIFY(qApp->font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+    }
+
+    // A role alone gives a widget its look, and a new tone repaints a widget already shown.
+    void rolesPaintFromTheStyleTable_data() {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("card") << int(Theme::Role::Card) << int(Theme::Tone::None) << QColor(Qt::white);
+        QTest::newRow("band") << int(Theme::Role::Band) << int(Theme::Tone::None) << Theme::divider;
+        QTest::newRow("title bar") << int(Theme::Role::TitleBar) << int(Theme::Tone::None) << Theme::accent;
+        QTest::newRow("notice success") << int(Theme::Role::Notice) << int(Theme::Tone::Success) << Theme::successBackground;
+        QTest::newRow("notice warning") << int(Theme::Role::Notice) << int(Theme::Tone::Warning) << Theme::warningBackground;
+        QTest::newRow("notice error") << int(Theme::Role::Notice) << int(Theme::Tone::Error) << Theme::red50;
+    }
+
+    void rolesPaintFromTheStyleTable() {
+        QFETCH(int, role);
+        QFETCH(int, tone);
+        QFETCH(QColor, fill);
+        QWidget host;
+        host.resize(200, 80);
+        auto* box = new QLabel(&host); // no text over the sampled pixel
+        box->setGeometry(10, 10, 180, 60);
+        Theme::setRole(box, Theme::Role(role), Theme::Tone(tone));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(fillOf(box), fill);
+        QCOMPARE(Theme::role(box), Theme::Role(role));
+        if (Theme::Role(role) == Theme::Role::Notice) {
+            Theme::setTone(box, Theme::Tone::Error);
+            QCOMPARE(fillOf(box), Theme::red50);
+        }
+    }
+
+    // The shared frame: help only when there is help, a notice strip, and a destructive action
+    // that runs only after a yes, with 取消 as the default.
+    void toolDialogFrame() {
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        auto* d = new ToolDialog(QStringLiteral("工具"), QStringLiteral("build"), &window, QSize(600, 0));
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->content()->addWidget(new QLabel(QStringLiteral("内容"), d));
+        d->open();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto* help = d->findChild<QToolButton*>(QStringLiteral("dialogHelp"));
+        QVERIFY(help && !help->isVisible());
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("工具"));
+        QCOMPARE(d->width(), 600);
+        QVERIFY(d->height() < 700 - 2 * ToolDialog::kMargin); // as tall as its content
+
+        d->setHelp(QStringLiteral("说明"), QStringLiteral("第一行\n第二行"));
+        QVERIFY(help->isVisible());
+        help->click();
+        QDialog* box = nullptr;
+        QTRY_VERIFY((box = d->findChild<QDialog*>(QStringLiteral("dialogHelpBox"))) && box->isVisible());
+        QCOMPARE(box->findChild<QPlainTextEdit*>(QStringLiteral("dialogHelpText"))->toPlainText(),
+                 QStringLiteral("第一行\n第二行"));
+        box->findChild<QPushButton*>(QStringLiteral("dialogHelpOk"))->click();
+        QTRY_VERIFY(!d->findChild<QDialog*>(QStringLiteral("dialogHelpBox")));
+
+        d->showNotice(QStringLiteral("已保存"), Theme::Tone::Success);
+        auto* notice = d->findChild<QLabel*>(QStringLiteral("dialogNotice"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(d->notice(), QStringLiteral("已保存"));
+        QCOMPARE(Theme::tone(notice), Theme::Tone::Success);
+        d->clearNotice();
+        QVERIFY(d->notice().isEmpty());
+
+        int destroyed = 0;
+        for (const char* answer : {"dialogConfirmNo", "dialogConfirmYes"}) {
+            d->confirmDestructive(QStringLiteral("删除"), QStringLiteral("确定删除？"), QStringLiteral("删除"),
+                                  [&destroyed] { ++destroyed; });
+            QMessageBox* confirm = nullptr;
+            QTRY_VERIFY((confirm = d->findChild<QMessageBox*>(QStringLiteral("dialogConfirm"))) && confirm->isVisible());
+            QCOMPARE(confirm->defaultButton()->objectName(), QStringLiteral("dialogConfirmNo"));
+            confirm->findChild<QPushButton*>(QLatin1String(answer))->click();
+            QTRY_VERIFY(!d->findChild<QMessageBox*>(QStringLiteral("dialogConfirm")));
+        }
+        QCOMPARE(destroyed, 1);
+        d->findChild<QToolButton*>(QStringLiteral("dialogClose"))->click();
+        QTRY_VERIFY(!window.findChild<ToolDialog*>());
     }
 
     void iconFontDrawsGlyphsNotText() {

@@ -151,8 +151,9 @@ private Q_SLOTS:
         FilterDialog* d = f.open(item);
         QVERIFY(d);
         QCOMPARE(QString::fromLatin1(d->metaObject()->className()), className);
-        QCOMPARE(child<QLabel>(d, u"filterTitle"_s)->text(), title);
-        QCOMPARE(d->geometry(), f.window.geometry().adjusted(8, 8, -8, -8));
+        QCOMPARE(child<QLabel>(d, u"dialogTitle"_s)->text(), title);
+        const int m = ToolDialog::kMargin; // the window is wider than ToolDialog::kNarrowBelow
+        QCOMPARE(d->geometry(), f.window.geometry().adjusted(m, m, -m, -m));
         QCOMPARE(d->walksOffThread(), d->size() == 5);
 
         // Nothing yet: the hint, a count of 0 and nothing to copy.
@@ -214,7 +215,7 @@ private Q_SLOTS:
             QVERIFY(child<QLineEdit>(d, u"code:杀两码"_s)->text().isEmpty());
         QVERIFY(!child<QPushButton>(d, u"copyButton"_s)->isEnabled());
 
-        child<QAbstractButton>(d, u"filterClose"_s)->click();
+        child<QAbstractButton>(d, u"dialogClose"_s)->click();
         QTRY_VERIFY(!f.window.findChild<FilterDialog*>());
     }
 

@@ -16,6 +16,7 @@
 #include "test_stores.h"
 #include "updates/stats_provider.h"
 #include "wheel.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -319,7 +320,8 @@ private Q_SLOTS:
         QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
         QVERIFY(f.home->selectedItem().isEmpty());
         auto* tab = f.home->findChild<QPushButton*>(u"tab:二星直选"_qs);
-        QVERIFY(tab->styleSheet().contains(Theme::accent.name()));
+        QCOMPARE(Theme::tone(tab), Theme::Tone::On);
+        QCOMPARE(Theme::tone(f.home->findChild<QPushButton*>(u"tab:三星直选"_qs)), Theme::Tone::None);
         QVERIFY(!f.home->findChild<QPushButton*>(u"tab:more"_qs)->isEnabled());
         shot(&f.window, u"home-first"_qs);
     }

@@ -270,10 +270,27 @@ private Q_SLOTS:
         QCOMPARE(dialog.chosenName(), u"新疆五分彩"_qs);
     }
 
-    void pickerSizeClamps() {
-        QCOMPARE(LotteryPickerDialog::clampedSize({300, 300}), QSize(400, 400));
-        QCOMPARE(LotteryPickerDialog::clampedSize({600, 500}), QSize(600, 500));
-        QCOMPARE(LotteryPickerDialog::clampedSize({2000, 2000}), QSize(720, 560));
+    // The picker never outgrows its window, and follows it when it moves.
+    void pickerFitsItsWindow_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("small window, narrow margin") << QSize(300, 300) << QSize(284, 284);
+        QTest::newRow("medium window") << QSize(760, 500) << QSize(720, 468);
+        QTest::newRow("large window, capped") << QSize(2000, 1200) << QSize(720, 560);
+    }
+
+    void pickerFitsItsWindow() {
+        QFETCH(QSize, window);
+        QFETCH(QSize, expected);
+        QWidget host;
+        host.resize(window);
+        host.show();
+        LotteryPickerDialog dialog({}, QString(), &host);
+        QCOMPARE(dialog.size(), expected);
+        const QPoint offset = dialog.pos() - host.mapToGlobal(QPoint(0, 0));
+        QCOMPARE(offset, QPoint((window.width() - expected.width()) / 2, (window.height() - expected.height()) / 2));
+        host.move(host.pos() + QPoint(40, 24));
+        QTRY_COMPARE(dialog.pos() - host.mapToGlobal(QPoint(0, 0)), offset);
     }
 
     void choosingAnotherLotteryCallsBack() {

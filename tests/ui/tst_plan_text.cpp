@@ -6,6 +6,7 @@
 #include "home/side_menu.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
+#include "looks.h"
 #include "main_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "plans/plan_text_panel.h"
@@ -13,6 +14,7 @@
 #include "plans/plan_template.h"
 #include "plans/template_settings_page.h"
 #include "scripted_http_server.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -163,9 +165,9 @@ private Q_SLOTS:
         QVERIFY(shown(f.in(f.panel(), u"planProfitBar"_qs)));
         QCOMPARE(f.label(u"planProfitTotal"_qs)->text(), total);
         QCOMPARE(f.label(u"planProfitRate"_qs)->text(), rate);
-        const QString color = (loss ? Theme::successDark : Theme::accent).name();
-        QVERIFY(f.label(u"planProfitTotal"_qs)->styleSheet().contains(color));
-        QVERIFY(f.label(u"planProfitRate"_qs)->styleSheet().contains(color));
+        const Theme::Tone tone = loss ? Theme::Tone::Miss : Theme::Tone::Hit; // green 挂, red 中
+        QCOMPARE(Theme::tone(f.label(u"planProfitTotal"_qs)), tone);
+        QCOMPARE(Theme::tone(f.label(u"planProfitRate"_qs)), tone);
         const QString text = f.ctx->plans()->getAllPlansText();
         QCOMPARE(f.in<QTextEdit>(f.panel(), u"planText"_qs)->toPlainText(), text);
         QCOMPARE(Clipboard::text(), text);
@@ -288,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(page->model()->editingTemplate(), added);
         QCOMPARE(f.in<QLineEdit>(page, u"templateName"_qs)->text(), u"新模板"_qs);
         QVERIFY(shown(f.in(page, u"templateDelete"_qs)));
-        QVERIFY(f.in(page, u"templateRow:"_qs + added->id)->styleSheet().contains(Theme::selectedBackground.name()));
+        QTRY_COMPARE(fillOf(f.in(page, u"templateRow:"_qs + added->id)), Theme::selectedBackground);
 
         // Unticking 倍数 takes the multiplier line out of the preview at once.
         auto* preview = f.in<QLabel>(page, u"templatePreview"_qs);

@@ -370,7 +370,8 @@ private Q_SLOTS:
         auto* d = f.open<DadiVerifyDialog>(u"出号验证"_qs);
         QVERIFY(d);
         QVERIFY(d->isNarrow());
-        QCOMPARE(d->size(), QSize(599 - 16, 800 - 24));
+        const int m = ToolDialog::kNarrowMargin;
+        QCOMPARE(d->size(), QSize(599 - 2 * m, qMin(DadiVerifyDialog::kLargestHeight, 800 - 2 * m)));
         auto* tabs = child<QTabWidget>(d, u"verifyTabs"_qs);
         QCOMPARE(tabs->tabText(0), u"开奖数据"_qs);
         QCOMPARE(tabs->tabText(1), u"验证设置"_qs);
@@ -435,7 +436,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY2(clippedButtons(split).isEmpty(), qPrintable(clippedButtons(split).join(u", "_qs)));
         shot(split, u"pool-split-"_qs + QString::number(width));
-        QCOMPARE(split->width(), width - 32);
+        QCOMPARE(split->width(), width - 2 * (width < ToolDialog::kNarrowBelow ? ToolDialog::kNarrowMargin : ToolDialog::kMargin));
         split->reject();
         QTRY_VERIFY(!f.window.findChild<GoldenSplitDialog*>());
 
@@ -451,20 +452,21 @@ private Q_SLOTS:
         QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
         shot(verify, u"pool-verify-"_qs + QString::number(width));
         // The dialog keeps its insets: nothing inside forces it wider than the window allows.
-        QCOMPARE(verify->width(), width < DadiVerifyDialog::kNarrowBelow ? width - 16 : qMin(1100, width - 80));
+        const int margin = width < ToolDialog::kNarrowBelow ? ToolDialog::kNarrowMargin : ToolDialog::kMargin;
+        QCOMPARE(verify->width(), qMin(DadiVerifyDialog::kLargestWidth, width - 2 * margin));
         child<QPushButton>(verify, u"fetchByDate"_qs)->click();
         QTest::qWait(20);
         QVERIFY2(clippedButtons(verify).isEmpty(), qPrintable(clippedButtons(verify).join(u", "_qs)));
         shot(verify, u"pool-verify-date-"_qs + QString::number(width));
-        QCOMPARE(verify->width(), width < DadiVerifyDialog::kNarrowBelow ? width - 16 : qMin(1100, width - 80));
+        QCOMPARE(verify->width(), qMin(DadiVerifyDialog::kLargestWidth, width - 2 * margin));
         if (auto* tabs = verify->findChild<QTabWidget*>(u"verifyTabs"_qs)) {
             tabs->setCurrentIndex(0);
             QTest::qWait(20);
             shot(verify, u"pool-verify-list-"_qs + QString::number(width));
         }
-        verify->_showHelp();
+        verify->showHelp();
         QWidget* help = nullptr;
-        QTRY_VERIFY((help = verify->findChild<PoolTextDialog*>(u"dadiVerifyHelp"_qs)) && help->isVisible());
+        QTRY_VERIFY((help = verify->findChild<QDialog*>(u"dialogHelpBox"_qs)) && help->isVisible());
         shot(help, u"pool-verify-help-"_qs + QString::number(width));
     }
 };

@@ -4,6 +4,7 @@
 #include "components/snackbar.h"
 #include "components/spinner.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthProvider* auth, QWidget* parent) 
     auto* lock = new QLabel(this);
     lock->setPixmap(Icon::pixmap(QStringLiteral("lock"), Theme::accent, 22));
     auto* title = new QLabel(QStringLiteral("修改密码"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    Theme::setRole(title, Theme::Role::DialogTitle);
     titleRow->addWidget(lock);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
@@ -68,7 +69,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthProvider* auth, QWidget* parent) 
         });
         auto* err = new QLabel(this);
         err->setObjectName(QString::fromLatin1(names[i]) + QStringLiteral("Error"));
-        err->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+        Theme::setRole(err, Theme::Role::ErrorText);
         QFont ef = err->font();
         ef.setPixelSize(12);
         err->setFont(ef);
@@ -88,10 +89,10 @@ ChangePasswordDialog::ChangePasswordDialog(AuthProvider* auth, QWidget* parent) 
     auto* buttons = new QHBoxLayout;
     _cancel = new QPushButton(QStringLiteral("取消"), this);
     _cancel->setObjectName(QStringLiteral("cancel"));
-    _cancel->setProperty("role", QStringLiteral("secondary"));
+    Theme::setRole(_cancel, Theme::Role::SecondaryButton);
     _confirm = new QPushButton(QStringLiteral("确认修改"), this);
     _confirm->setObjectName(QStringLiteral("confirm"));
-    _confirm->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(_confirm, Theme::Role::PrimaryButton);
     _confirm->setDefault(true);
     auto* confirmLay = new QHBoxLayout(_confirm);
     _spinner = new Spinner(16, Qt::white, _confirm);

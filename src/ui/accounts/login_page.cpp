@@ -7,6 +7,7 @@
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    Theme::setRole(scroll, Theme::Role::Transparent);
     auto* holder = new QWidget;
     auto* center = new QVBoxLayout(holder);
     center->setContentsMargins(16, 24, 16, 24);
@@ -57,7 +58,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     card->setObjectName(QStringLiteral("loginCard"));
     card->setMaximumWidth(400);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    card->setStyleSheet(QStringLiteral("QFrame#loginCard { background: white; border-radius: 16px; }"));
+    Theme::setRole(card, Theme::Role::RaisedCard);
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
@@ -70,10 +71,10 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     auto* title = new QLabel(QStringLiteral("Orvane人工计划验证软件"), card);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 20px;").arg(Theme::accent.name()));
+    Theme::setRole(title, Theme::Role::Brand);
     _subtitle = new QLabel(card);
     _subtitle->setAlignment(Qt::AlignCenter);
-    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_subtitle, Theme::Role::Muted);
     lay->addWidget(title);
     lay->addWidget(_subtitle);
     lay->addSpacing(6);
@@ -94,7 +95,6 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     _rememberAccount->setObjectName(QStringLiteral("rememberAccount"));
     _rememberPassword = new QCheckBox(QStringLiteral("记住密码"), _rememberRow);
     _rememberPassword->setObjectName(QStringLiteral("rememberPassword"));
-    _rememberPassword->setStyleSheet(QStringLiteral("QCheckBox:disabled { color: %1; }").arg(Theme::muted.name()));
     row->addWidget(_rememberAccount);
     row->addWidget(_rememberPassword);
     row->addStretch(1);
@@ -107,7 +107,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
 
     _submit = new QPushButton(card);
     _submit->setObjectName(QStringLiteral("submit"));
-    _submit->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(_submit, Theme::Role::PrimaryButton);
     _submit->setMinimumHeight(44);
     _submit->setCursor(Qt::PointingHandCursor);
     auto* submitLay = new QHBoxLayout(_submit);
@@ -121,9 +121,8 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
 
     _toggle = new QPushButton(card);
     _toggle->setObjectName(QStringLiteral("modeToggle"));
-    _toggle->setFlat(true);
     _toggle->setCursor(Qt::PointingHandCursor);
-    _toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }").arg(Theme::accent.name()));
+    Theme::setRole(_toggle, Theme::Role::LinkButton);
     connect(_toggle, &QPushButton::clicked, this, [this] { setRegisterMode(!_isRegisterMode); });
     lay->addWidget(_toggle, 0, Qt::AlignHCenter);
 
@@ -140,7 +139,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     versionRow->setContentsMargins(0, 0, 12, 8);
     auto* versionLabel = new QLabel(QString::fromLatin1(BuildPlatform::kName) + QStringLiteral("  v") + version, this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
-    versionLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); font-size: 11px;"));
+    Theme::setRole(versionLabel, Theme::Role::OnDark);
     versionRow->addStretch(1);
     versionRow->addWidget(versionLabel);
     outer->addLayout(versionRow);

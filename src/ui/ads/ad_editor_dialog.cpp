@@ -3,7 +3,7 @@
 #include "ads/ad_image_upload.h"
 #include "ads/admin_ad_service.h"
 #include "components/chip.h"
-#include "components/icon_button.h"
+#include "components/tool_dialog.h"
 #include "components/toggle_switch.h"
 #include "platform/image_loader.h"
 #include "theme/icon.h"
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,9 +24,13 @@ const QStringList kPositions{QStringLiteral("left"), QStringLiteral("right"), QS
 
 QLabel* errorLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error.name()));
+    Theme::setRole(l, Theme::Role::Caption, Theme::Tone::Error);
     l->hide();
     return l;
+}
+
+AdEditorForm formFor(const std::optional<AdminAd>& ad) {
+    return ad ? AdEditorForm::from(*ad) : AdEditorForm{};
 }
 
 void showError(QLabel* l, const QString& text) {
@@ -40,36 +43,12 @@ void showError(QLabel* l, const QString& text) {
 } // namespace
 
 AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std::optional<AdminAd> ad, QWidget* parent)
-    : QDialog(parent), _service(service), _images(images), _imageUpload(new AdImageUpload(service, this)),
+    : ToolDialog(formFor(ad).dialogTitle(), QStringLiteral("edit"), parent, QSize(kLargestWidth, kLargestHeight)),
+      _service(service), _images(images), _imageUpload(new AdImageUpload(service, this)),
       _previewDelay(new QTimer(this)) {
-    const AdEditorForm initial = ad ? AdEditorForm::from(*ad) : AdEditorForm{};
+    const AdEditorForm initial = formFor(ad);
     _id = initial.id;
     setObjectName(QStringLiteral("adEditorDialog"));
-    setWindowTitle(initial.dialogTitle());
-    setModal(true);
-    setMaximumSize(560, 720);
-    const QSize avail = parent ? parent->window()->size() : QSize(560, 720);
-    resize(qMin(560, qMax(360, avail.width() - 40)), qMin(720, qMax(420, avail.height() - 40)));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("adEditorHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#adEditorHeader { border-bottom: 1px solid %1; }").arg(Theme::border.name()));
-    auto* headerLay = new QHBoxLayout(header);
-    headerLay->setContentsMargins(20, 10, 8, 10);
-    auto* title = new QLabel(initial.dialogTitle(), header);
-    title->setObjectName(QStringLiteral("adEditorTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Theme::textSecondary, 22, header);
-    close->setObjectName(QStringLiteral("adEditorClose"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    headerLay->addWidget(title, 1);
-    headerLay->addWidget(close);
-    root->addWidget(header);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -93,14 +72,14 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     _upload->setObjectName(QStringLiteral("adUpload"));
     connect(_upload, &QPushButton::clicked, this, &AdEditorDialog::pickImage);
     auto* uploadHint = new QLabel(QStringLiteral("支持 jpg/png/gif/webp，最大 5MB"), body);
-    uploadHint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+    Theme::setRole(uploadHint, Theme::Role::Hint);
     uploadRow->addWidget(_upload);
     uploadRow->addWidget(uploadHint, 1);
     form->addLayout(uploadRow);
     _uploadNote = new QLabel(body);
     _uploadNote->setObjectName(QStringLiteral("adUploadNote"));
     _uploadNote->setWordWrap(true);
-    _uploadNote->setProperty("role", QStringLiteral("note"));
+    Theme::setRole(_uploadNote, Theme::Role::Caption);
     _uploadNote->hide();
     form->addWidget(_uploadNote);
     form->addSpacing(6);
@@ -146,7 +125,7 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     enabledTexts->setSpacing(0);
     auto* enabledLabel = new QLabel(QStringLiteral("启用"), body);
     auto* enabledSub = new QLabel(QStringLiteral("禁用后用户不再看到这条广告"), body);
-    enabledSub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+    Theme::setRole(enabledSub, Theme::Role::Hint);
     enabledTexts->addWidget(enabledLabel);
     enabledTexts->addWidget(enabledSub);
     _enabled = new ToggleSwitch(body);
@@ -164,25 +143,15 @@ AdEditorDialog::AdEditorDialog(AdminAdService* service, ImageLoader* images, std
     form->addWidget(_error);
     form->addStretch(1);
     scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    content()->addWidget(scroll, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(20, 10, 20, 14);
-    _cancel = new QPushButton(QStringLiteral("取消"), this);
-    _cancel->setObjectName(QStringLiteral("adEditorCancel"));
+    _cancel = addButton(QStringLiteral("取消"), Theme::Role::SecondaryButton, QStringLiteral("adEditorCancel"));
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _save = new QPushButton(QStringLiteral("保存"), this);
-    _save->setObjectName(QStringLiteral("adEditorSave"));
+    _save = addButton(QStringLiteral("保存"), Theme::Role::PrimaryButton, QStringLiteral("adEditorSave"));
+    _save->setAutoDefault(true);
     _save->setDefault(true);
     _save->setMinimumWidth(96);
-    _save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 18px; }"
-                                        "QPushButton:disabled { background: %2; }")
-                             .arg(Theme::accent.name(), Theme::muted.name()));
     connect(_save, &QPushButton::clicked, this, &AdEditorDialog::save);
-    bottom->addStretch(1);
-    bottom->addWidget(_cancel);
-    bottom->addWidget(_save);
-    root->addLayout(bottom);
 
     _title->setText(initial.title);
     _imageUrl->setText(initial.imageUrl);
@@ -250,20 +219,18 @@ void AdEditorDialog::refreshPreview() {
     _previewDelay->stop();
     const quint64 serial = ++_previewSerial;
     const QString url = AdminAd::resolveImageUrl(_imageUrl->text(), _service->baseUrl());
-    const QString box = QStringLiteral("QLabel#adPreview { background: %1; border: 1px solid %2; border-radius: 6px; color: %3; }");
     _preview->setPixmap(QPixmap());
+    Theme::setRole(_preview, Theme::Role::Placeholder);
     if (url.isEmpty()) {
-        _preview->setStyleSheet(box.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::muted.name()));
         _preview->setText(QStringLiteral("无图"));
         return;
     }
-    _preview->setStyleSheet(box.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::muted.name()));
     _preview->setText(QStringLiteral("加载中..."));
-    _images->load(QUrl(url), this, [this, serial, box](const QPixmap& pm) {
+    _images->load(QUrl(url), this, [this, serial](const QPixmap& pm) {
         if (serial != _previewSerial)
             return;
         if (pm.isNull()) {
-            _preview->setStyleSheet(box.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::error.name()));
+            Theme::setTone(_preview, Theme::Tone::Error);
             _preview->setText(QStringLiteral("加载失败"));
             return;
         }
@@ -289,13 +256,7 @@ void AdEditorDialog::syncUpload() {
     _upload->setText(_imageUpload->buttonText());
     _upload->setEnabled(!_imageUpload->isUploading());
     _uploadNote->setText(_imageUpload->note());
-    const QString tone = failed ? QStringLiteral("error") : QString();
-    if (_uploadNote->property("tone").toString() != tone) {
-        _uploadNote->setProperty("tone", tone);
-        // The application style sheet reads the property: polish again for the new tone.
-        _uploadNote->style()->unpolish(_uploadNote);
-        _uploadNote->style()->polish(_uploadNote);
-    }
+    Theme::setTone(_uploadNote, failed ? Theme::Tone::Error : Theme::Tone::None);
     _uploadNote->setVisible(!_uploadNote->text().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "ads/admin_ad.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
 #include <optional>
 
 class AdImageUpload;
@@ -15,9 +15,12 @@ class QTimer;
 class ToggleSwitch;
 
 // Creates one ad or changes an existing one; accepted only after the server took it.
-class AdEditorDialog : public QDialog {
+class AdEditorDialog : public ToolDialog {
     Q_OBJECT
 public:
+    static constexpr int kLargestWidth = 560;
+    static constexpr int kLargestHeight = 720;
+
     AdEditorDialog(AdminAdService* service, ImageLoader* images, std::optional<AdminAd> ad, QWidget* parent = nullptr);
 
     AdEditorForm form() const;

@@ -4,6 +4,7 @@
 #include "ads/admin_ad_service.h"
 #include "components/icon_button.h"
 #include "components/snackbar.h"
+#include "components/tool_dialog.h"
 #include "components/spinner.h"
 #include "components/toggle_switch.h"
 #include "platform/image_loader.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -24,18 +24,18 @@ namespace {
 
 enum Column { ColId, ColImage, ColTitle, ColPosition, ColSort, ColLink, ColPeriod, ColViews, ColClicks, ColStatus, ColActions };
 
-QColor toneColor(AdminAd::Tone tone) {
+Theme::Tone badgeTone(AdminAd::Tone tone) {
     switch (tone) {
     case AdminAd::Tone::Blue:
-        return Theme::blue;
+        return Theme::Tone::Info;
     case AdminAd::Tone::Green:
-        return Theme::success;
+        return Theme::Tone::Success;
     case AdminAd::Tone::Orange:
-        return Theme::orange;
+        return Theme::Tone::Warning;
     case AdminAd::Tone::Grey:
         break;
     }
-    return Theme::muted;
+    return Theme::Tone::None;
 }
 
 // A cell widget centred vertically in its row, left-aligned like the text cells.
@@ -49,9 +49,9 @@ QWidget* cell(QWidget* content, Qt::Alignment align = Qt::AlignLeft | Qt::AlignV
     return w;
 }
 
-QLabel* elided(const QString& text, int maxWidth, const QString& style) {
+QLabel* elided(const QString& text, int maxWidth, Theme::Role role, Theme::Tone tone = Theme::Tone::None) {
     auto* l = new QLabel;
-    l->setStyleSheet(style);
+    Theme::setRole(l, role, tone);
     l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth));
     l->setMaximumWidth(maxWidth);
     if (l->text() != text)
@@ -59,66 +59,33 @@ QLabel* elided(const QString& text, int maxWidth, const QString& style) {
     return l;
 }
 
-QPushButton* textButton(const QString& text, const QColor& color, const QString& name) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 6px; background: transparent; }"
-                                    "QPushButton:hover { background: %2; border-radius: 4px; }")
-                         .arg(color.name(), Theme::divider.name()));
+QPushButton* textButton(const QString& text, Theme::Tone tone, const QString& name) {
+    QPushButton* b = makeButton(text, Theme::Role::LinkButton, nullptr, name);
+    Theme::setTone(b, tone);
     return b;
 }
 
 } // namespace
 
 AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWidget* parent)
-    : QDialog(parent), _service(service), _images(images) {
+    : ToolDialog(QStringLiteral("广告管理"), QStringLiteral("campaign"), parent, QSize(kLargestWidth, kLargestHeight)),
+      _service(service), _images(images) {
     setObjectName(QStringLiteral("adminAdsDialog"));
-    setWindowTitle(QStringLiteral("广告管理"));
-    setModal(true);
-    setMaximumSize(1100, 720);
-    const QSize avail = parent ? parent->window()->size() : QSize(1100, 720);
-    resize(qMin(1100, qMax(360, avail.width() - 40)), qMin(720, qMax(400, avail.height() - 40)));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("adminAdsHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#adminAdsHeader { border-bottom: 1px solid %1; }").arg(Theme::border.name()));
-    auto* headerLay = new QHBoxLayout(header);
-    headerLay->setContentsMargins(16, 10, 8, 10);
-    headerLay->setSpacing(8);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(Icon::pixmap(QStringLiteral("campaign"), Theme::accent, 24));
-    auto* title = new QLabel(QStringLiteral("广告管理"), header);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    _count = new QLabel(AdminAd::countText(0), header);
+    _count = new QLabel(AdminAd::countText(0), titleBar());
     _count->setObjectName(QStringLiteral("adminAdsCount"));
-    _count->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textSecondary.name()));
-    auto* add = new QPushButton(Icon::make(QStringLiteral("add"), Qt::white, 18), QStringLiteral("新增广告"), header);
+    auto* add = new QPushButton(Icon::make(QStringLiteral("add"), Qt::white, 18), QStringLiteral("新增广告"), titleBar());
     add->setObjectName(QStringLiteral("adminAdsAdd"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 14px; }")
-                           .arg(Theme::accent.name()));
+    add->setAutoDefault(false);
+    Theme::setRole(add, Theme::Role::OutlineButton);
     connect(add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
-    auto* reload = new IconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), Theme::textSecondary, 22, header);
+    auto* reload = new IconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), Qt::white, 22, titleBar());
     reload->setObjectName(QStringLiteral("adminAdsRefresh"));
     connect(reload, &QToolButton::clicked, this, &AdminAdsDialog::refresh);
-    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Theme::textSecondary, 22, header);
-    close->setObjectName(QStringLiteral("adminAdsClose"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    headerLay->addWidget(icon);
-    headerLay->addWidget(title);
-    headerLay->addWidget(_count);
-    headerLay->addStretch(1);
-    headerLay->addWidget(add);
-    headerLay->addWidget(reload);
-    headerLay->addWidget(close);
-    root->addWidget(header);
+    titleActions()->addWidget(_count);
+    titleActions()->addSpacing(8);
+    titleActions()->addWidget(add);
+    titleActions()->addWidget(reload);
 
     _stack = new QStackedWidget(this);
     auto* loading = new QWidget(_stack);
@@ -134,9 +101,8 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     _errorText->setObjectName(QStringLiteral("adminAdsError"));
     _errorText->setWordWrap(true);
     _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
-    auto* retry = new QPushButton(QStringLiteral("重试"), failed);
-    retry->setObjectName(QStringLiteral("adminAdsRetry"));
+    Theme::setRole(_errorText, Theme::Role::ErrorText);
+    QPushButton* retry = makeButton(QStringLiteral("重试"), Theme::Role::PrimaryButton, failed, QStringLiteral("adminAdsRetry"));
     connect(retry, &QPushButton::clicked, this, &AdminAdsDialog::refresh);
     failedLay->addWidget(_errorText);
     failedLay->addWidget(retry, 0, Qt::AlignCenter);
@@ -145,7 +111,7 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     auto* empty = new QLabel(QStringLiteral("暂无广告，点右上角「新增广告」开始"), _stack);
     empty->setObjectName(QStringLiteral("adminAdsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(empty, Theme::Role::Muted);
 
     _table = new QTableWidget(0, ColActions + 1, _stack);
     _table->setObjectName(QStringLiteral("adminAdsTable"));
@@ -163,12 +129,7 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setShowGrid(false);
     _table->setAlternatingRowColors(true);
-    _table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 6px; background: white; "
-                                         "alternate-background-color: #FAFAFA; }"
-                                         "QTableWidget::item { padding-left: 6px; }"
-                                         "QHeaderView::section { padding: 6px; background: %2; border: none; "
-                                         "border-bottom: 1px solid %1; color: %3; font-weight: bold; }")
-                              .arg(Theme::border.name(), Theme::pageBackground.name(), Theme::textSecondary.name()));
+    Theme::setRole(_table, Theme::Role::Table);
     _table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _table->horizontalHeader()->setHighlightSections(false);
     const int widths[] = {50, 96, 150, 64, 56, 166, 184, 60, 60, 64, 110};
@@ -183,7 +144,7 @@ AdminAdsDialog::AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWi
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 12, 12, 12);
     body->addWidget(_stack);
-    root->addLayout(body, 1);
+    content()->addLayout(body, 1);
     refresh();
 }
 
@@ -222,19 +183,17 @@ QWidget* AdminAdsDialog::thumbnail(const AdminAd& ad) {
     auto* l = new QLabel;
     l->setAlignment(Qt::AlignCenter);
     const QString url = AdminAd::resolveImageUrl(ad.imageUrl, _service->baseUrl());
-    const QString box = QStringLiteral("background: %1; color: %2; border-radius: 3px; font-size: 11px;");
+    Theme::setRole(l, Theme::Role::Placeholder);
     if (url.isEmpty()) {
         l->setFixedSize(60, 30);
         l->setText(QStringLiteral("无图"));
-        l->setStyleSheet(box.arg(Theme::divider.name(), Theme::muted.name()));
         return l;
     }
     l->setFixedSize(80, 30);
-    l->setStyleSheet(box.arg(Theme::pageBackground.name(), Theme::muted.name()));
-    _images->load(QUrl(url), l, [l, box](const QPixmap& pm) {
+    _images->load(QUrl(url), l, [l](const QPixmap& pm) {
         if (pm.isNull()) {
             l->setText(QStringLiteral("加载失败"));
-            l->setStyleSheet(box.arg(Theme::divider.name(), Theme::error.name()));
+            Theme::setTone(l, Theme::Tone::Error);
             return;
         }
         l->setPixmap(pm.scaled(l->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
@@ -248,8 +207,8 @@ QWidget* AdminAdsDialog::actions(const AdminAd& ad) {
     auto* lay = new QHBoxLayout(w);
     lay->setContentsMargins(2, 0, 2, 0);
     lay->setSpacing(2);
-    auto* edit = textButton(QStringLiteral("编辑"), Theme::blue, QStringLiteral("adEdit:%1").arg(ad.id));
-    auto* del = textButton(QStringLiteral("删除"), Theme::error, QStringLiteral("adDelete:%1").arg(ad.id));
+    auto* edit = textButton(QStringLiteral("编辑"), Theme::Tone::Info, QStringLiteral("adEdit:%1").arg(ad.id));
+    auto* del = textButton(QStringLiteral("删除"), Theme::Tone::Error, QStringLiteral("adDelete:%1").arg(ad.id));
     connect(edit, &QPushButton::clicked, this, [this, ad] { openEditor(ad); });
     connect(del, &QPushButton::clicked, this, [this, ad] { confirmDelete(ad); });
     lay->addWidget(edit);
@@ -261,7 +220,6 @@ QWidget* AdminAdsDialog::actions(const AdminAd& ad) {
 void AdminAdsDialog::fillTable() {
     _table->clearContents();
     _table->setRowCount(int(_ads.size()));
-    const QString small = QStringLiteral("font-size: 12px; color: %1;");
     for (int row = 0; row < _ads.size(); ++row) {
         const AdminAd& ad = _ads[row];
         auto number = [&](int col, qint64 n) {
@@ -271,20 +229,18 @@ void AdminAdsDialog::fillTable() {
         };
         number(ColId, ad.id);
         _table->setCellWidget(row, ColImage, cell(thumbnail(ad)));
-        _table->setCellWidget(row, ColTitle, cell(elided(ad.title, 140, QString())));
+        _table->setCellWidget(row, ColTitle, cell(elided(ad.title, 140, Theme::Role::None)));
 
         auto* chip = new QLabel(AdminAd::positionLabel(ad.position));
         chip->setObjectName(QStringLiteral("adPositionChip"));
-        const QColor tone = toneColor(AdminAd::positionTone(ad.position));
-        chip->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px; padding: 1px 8px; font-size: 12px;")
-                                .arg(tone.name()));
+        Theme::setRole(chip, Theme::Role::Badge, badgeTone(AdminAd::positionTone(ad.position)));
         _table->setCellWidget(row, ColPosition, cell(chip));
         number(ColSort, ad.sortOrder);
-        _table->setCellWidget(row, ColLink, cell(elided(ad.linkUrl, 160, small.arg(Theme::blue.name()))));
+        _table->setCellWidget(row, ColLink, cell(elided(ad.linkUrl, 160, Theme::Role::Caption, Theme::Tone::Info)));
         auto* period = new QLabel(ad.periodText());
         period->setObjectName(QStringLiteral("adPeriod"));
         period->setMaximumWidth(180);
-        period->setStyleSheet(small.arg(Theme::textPrimary.name()));
+        Theme::setRole(period, Theme::Role::Caption);
         _table->setCellWidget(row, ColPeriod, cell(period));
         number(ColViews, ad.viewCount);
         number(ColClicks, ad.clickCount);
@@ -318,25 +274,17 @@ void AdminAdsDialog::toggle(const AdminAd& ad, ToggleSwitch* sw) {
 }
 
 void AdminAdsDialog::confirmDelete(const AdminAd& ad) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("确认删除"), AdminAd::deleteConfirmText(ad.title),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("adDeleteConfirm"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("adDeleteCancel"));
-    QPushButton* del = box->addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-    del->setObjectName(QStringLiteral("adDeleteConfirmButton"));
-    del->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(Theme::error.name()));
-    connect(del, &QPushButton::clicked, this, [this, id = ad.id] {
-        _service->remove(id, this, [this](const VoidResult& r) {
-            if (!r) {
-                Snackbar::show(this, QStringLiteral("删除失败: ") + r.failure().message);
-                return;
-            }
-            Q_EMIT adsChanged();
-            refresh();
-        });
-    });
-    box->open();
+    confirmDestructive(QStringLiteral("确认删除"), AdminAd::deleteConfirmText(ad.title), QStringLiteral("删除"),
+                       [this, id = ad.id] {
+                           _service->remove(id, this, [this](const VoidResult& r) {
+                               if (!r) {
+                                   Snackbar::show(this, QStringLiteral("删除失败: ") + r.failure().message);
+                                   return;
+                               }
+                               Q_EMIT adsChanged();
+                               refresh();
+                           });
+                       });
 }
 
 void AdminAdsDialog::openEditor(const std::optional<AdminAd>& ad) {

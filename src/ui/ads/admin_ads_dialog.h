@@ -1,7 +1,8 @@
 #pragma once
 #include "ads/admin_ad.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
+
 #include <optional>
 
 class AdminAdService;
@@ -12,9 +13,12 @@ class QStackedWidget;
 class QTableWidget;
 
 // All ads in one table, with an on/off switch per ad, edit and delete; opens the editor.
-class AdminAdsDialog : public QDialog {
+class AdminAdsDialog : public ToolDialog {
     Q_OBJECT
 public:
+    static constexpr int kLargestWidth = 1100;
+    static constexpr int kLargestHeight = 720;
+
     AdminAdsDialog(AdminAdService* service, ImageLoader* images, QWidget* parent = nullptr);
 
     void refresh();

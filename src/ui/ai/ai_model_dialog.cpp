@@ -3,6 +3,7 @@
 #include "ai/ai_service.h"
 #include "components/busy_button.h"
 #include "components/snackbar.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QDateTime>
@@ -24,12 +25,12 @@ QLineEdit* field(QWidget* parent, const QString& name, const QString& label, con
     return e;
 }
 
-QLabel* messageBox(QWidget* parent, const QString& name, const QColor& fg, const QString& bg) {
+QLabel* messageBox(QWidget* parent, const QString& name, Theme::Tone tone) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 8px;").arg(bg, fg.name()));
+    Theme::setRole(l, Theme::Role::Notice, tone);
     l->hide();
     return l;
 }
@@ -37,16 +38,13 @@ QLabel* messageBox(QWidget* parent, const QString& name, const QColor& fg, const
 } // namespace
 
 AiModelDialog::AiModelDialog(AiService* service, std::optional<AiCustomModel> editing, QWidget* parent)
-    : QDialog(parent), _service(service), _form(std::move(editing)) {
+    : ToolDialog(AiModelForm(editing).title(), QStringLiteral("smart_toy"), parent, QSize(kLargestWidth, 0)),
+      _service(service), _form(std::move(editing)) {
     setObjectName(QStringLiteral("aiModelDialog"));
-    setWindowTitle(_form.title());
-    setModal(true);
-    auto* root = new QVBoxLayout(this);
+    auto* root = new QVBoxLayout;
     root->setContentsMargins(20, 16, 20, 16);
     root->setSpacing(10);
-    auto* title = new QLabel(_form.title(), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    root->addWidget(title);
+    content()->addLayout(root);
 
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -67,41 +65,31 @@ AiModelDialog::AiModelDialog(AiService* service, std::optional<AiCustomModel> ed
     form->addRow(QStringLiteral("API Key"), _key);
     auto* note = new QLabel(QStringLiteral("您所填写的自定义模型Api Key信息只保存在本地，不会保存在服务器上。敬请放心使用。"), this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    Theme::setRole(note, Theme::Role::Caption);
     form->addRow(note);
     form->addRow(QStringLiteral("模型名称"), _modelId);
     form->addRow(QStringLiteral("显示名称（可选）"), _name);
     root->addLayout(form);
 
-    _success = messageBox(this, QStringLiteral("aiModelSuccess"), Theme::successDark, QStringLiteral("#E8F5E9"));
-    _error = messageBox(this, QStringLiteral("aiModelError"), Theme::error, QStringLiteral("#FFEBEE"));
+    _success = messageBox(this, QStringLiteral("aiModelSuccess"), Theme::Tone::Success);
+    _error = messageBox(this, QStringLiteral("aiModelError"), Theme::Tone::Error);
     root->addWidget(_success);
     root->addWidget(_error);
     root->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("aiModelCancel"));
-    cancel->setProperty("role", QStringLiteral("secondary"));
+    QPushButton* cancel = addButton(QStringLiteral("取消"), Theme::Role::SecondaryButton, QStringLiteral("aiModelCancel"));
     _test = new BusyButton(Theme::accent, 14, this);
     _test->setObjectName(QStringLiteral("aiModelTest"));
-    _test->setProperty("role", QStringLiteral("secondary"));
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("aiModelSave"));
-    save->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(_test, Theme::Role::SecondaryButton);
+    buttonRow()->addWidget(_test);
+    QPushButton* save = addButton(QStringLiteral("保存"), Theme::Role::PrimaryButton, QStringLiteral("aiModelSave"));
+    save->setAutoDefault(true);
     save->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(_test);
-    buttons->addWidget(save);
-    root->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_test, &QPushButton::clicked, this, &AiModelDialog::test);
     connect(save, &QPushButton::clicked, this, &AiModelDialog::save);
     showState();
-    const int avail = parent ? parent->window()->width() - 32 : 480;
-    resize(qBound(320, avail, 480), sizeHint().height());
 }
 
 void AiModelDialog::readFields() {
@@ -116,6 +104,8 @@ void AiModelDialog::showState() {
     _success->setVisible(!_form.success.isEmpty());
     _error->setText(_form.error);
     _error->setVisible(!_form.error.isEmpty());
+    if (isVisible())
+        placeOverWindow(); // a message makes the dialog taller
     _test->setText(_form.testing ? QStringLiteral("测试中...") : QStringLiteral("测试连接"));
     _test->setBusy(_form.testing);
 }

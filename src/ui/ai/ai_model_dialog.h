@@ -1,7 +1,7 @@
 #pragma once
 #include "ai/ai_screens.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
 
 class AiService;
 class BusyButton;
@@ -9,9 +9,11 @@ class QLabel;
 class QLineEdit;
 
 // Adds a custom model or edits one; accepted with the model to store.
-class AiModelDialog : public QDialog {
+class AiModelDialog : public ToolDialog {
     Q_OBJECT
 public:
+    static constexpr int kLargestWidth = 480;
+
     AiModelDialog(AiService* service, std::optional<AiCustomModel> editing, QWidget* parent = nullptr);
 
     bool isNew() const { return _form.isNew(); }

@@ -12,6 +12,7 @@
 #include "planners/planner_grid.h"
 #include "planners/planner_provider.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
@@ -22,15 +23,12 @@
 
 namespace {
 
-const QColor kCardTop{0x7B, 0x1F, 0xA2};    // purple 700
-const QColor kCardBottom{0x51, 0x2D, 0xA8}; // deep purple 700
-
-QLabel* line(QWidget* parent, const QString& name, const QString& style) {
+QLabel* line(QWidget* parent, const QString& name, Theme::Role role, Theme::Tone tone = Theme::Tone::None) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setStyleSheet(style);
+    Theme::setRole(l, role, tone);
     return l;
 }
 
@@ -45,9 +43,7 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("aiEmitCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#aiEmitCard { border-radius: 10px; background: qlineargradient(x1:0, y1:0, "
-                                       "x2:1, y2:1, stop:0 %1, stop:1 %2); } QLabel { color: white; background: transparent; }")
-                            .arg(kCardTop.name(), kCardBottom.name()));
+    Theme::setRole(card, Theme::Role::AiCard);
     auto* cardLay = new QHBoxLayout(card);
     cardLay->setContentsMargins(16, 14, 16, 14);
     cardLay->setSpacing(12);
@@ -60,10 +56,10 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
     texts->setSpacing(4);
     auto* title = new QLabel(QStringLiteral("AI 智能出号"), card);
     title->setObjectName(QStringLiteral("aiEmitTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
-    _modelLine = line(card, QStringLiteral("aiModelLine"), QStringLiteral("font-size: 12px; color: rgba(255,255,255,220);"));
-    _errorLine = line(card, QStringLiteral("aiErrorLine"), QStringLiteral("color: #FFE082;"));
-    _resultLine = line(card, QStringLiteral("aiResultLine"), QStringLiteral("color: #B9F6CA; font-weight: bold;"));
+    Theme::setRole(title, Theme::Role::DialogTitle);
+    _modelLine = line(card, QStringLiteral("aiModelLine"), Theme::Role::Caption);
+    _errorLine = line(card, QStringLiteral("aiErrorLine"), Theme::Role::Text, Theme::Tone::Warning);
+    _resultLine = line(card, QStringLiteral("aiResultLine"), Theme::Role::Text, Theme::Tone::Success);
     texts->addWidget(title);
     texts->addWidget(_modelLine);
     texts->addWidget(_errorLine);
@@ -72,13 +68,9 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    _generate = new BusyButton(kCardTop, 16, card);
+    _generate = new BusyButton(Theme::aiCardTop, 16, card);
     _generate->setObjectName(QStringLiteral("aiGenerate"));
     _generate->setCursor(Qt::PointingHandCursor);
-    _generate->setBaseStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 6px;"
-                                                " padding: 8px 16px; font-weight: bold; }"
-                                                " QPushButton:disabled { background: rgba(255,255,255,180); color: %1; }")
-                                     .arg(kCardTop.name()));
     auto* settings = new IconButton(QStringLiteral("settings"), QStringLiteral("AI 设置"), Qt::white, 24, card);
     settings->setObjectName(QStringLiteral("aiSettingsButton"));
     buttons->addWidget(_generate);
@@ -96,8 +88,8 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
     });
 
     auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::divider.name()));
+    rule->setFixedHeight(1);
+    Theme::setRole(rule, Theme::Role::Rule);
     root->addWidget(rule);
 
     _planners = new QStackedWidget(this);
@@ -116,10 +108,10 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
     auto* emptyIcon = new QLabel(_empty);
     emptyIcon->setPixmap(Icon::pixmap(QStringLiteral("smart_toy"), Theme::muted, 48, devicePixelRatioF()));
     auto* emptyTitle = new QLabel(QStringLiteral("暂无 AI 计划师"), _empty);
-    emptyTitle->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;").arg(Theme::textSecondary.name()));
+    Theme::setRole(emptyTitle, Theme::Role::Heading, Theme::Tone::Off);
     auto* emptyHint = new QLabel(QStringLiteral("点击上方「AI 出号」按钮，AI 将自动创建计划师并给出号码"), _empty);
     emptyHint->setWordWrap(true);
-    emptyHint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(emptyHint, Theme::Role::Muted);
     for (QLabel* l : {emptyIcon, emptyTitle, emptyHint}) {
         l->setAlignment(Qt::AlignCenter);
         emptyLay->addWidget(l);
@@ -145,7 +137,7 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
 void AiPanel::refreshButton() {
     const bool busy = _ai->isGenerating();
     _generate->setText(AiScreens::generateText(*_ai));
-    _generate->setIcon(busy ? QIcon() : Icon::make(QStringLiteral("auto_fix_high"), kCardTop, 18));
+    _generate->setIcon(busy ? QIcon() : Icon::make(QStringLiteral("auto_fix_high"), Theme::aiCardTop, 18));
     _generate->setBusy(busy);
 }
 

@@ -9,9 +9,11 @@
 #include "components/section_frame.h"
 #include "components/snackbar.h"
 #include "components/spinner.h"
+#include "components/tool_dialog.h"
 #include "home/home_page.h"
 #include "platform/clipboard.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QButtonGroup>
@@ -21,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -42,10 +44,10 @@ SectionFrame* card(const QString& icon, const QString& title, QWidget* parent) {
     return f;
 }
 
-QLabel* note(const QString& text, const QColor& color, QWidget* parent) {
+QLabel* note(const QString& text, Theme::Role role, QWidget* parent, Theme::Tone tone = Theme::Tone::None) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
+    Theme::setRole(l, role, tone);
     return l;
 }
 
@@ -90,10 +92,8 @@ AiSettingsPage::AiSettingsPage(HomePage* home, QWidget* parent)
     auto* back = new QPushButton(Icon::make(QStringLiteral("arrow_back"), Theme::accent, 18),
                                  QStringLiteral("返回 AI 智能出号"), this);
     back->setObjectName(QStringLiteral("aiBack"));
-    back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0; text-align: left; }")
-                            .arg(Theme::accent.name()));
+    Theme::setRole(back, Theme::Role::LinkButton);
     connect(back, &QPushButton::clicked, this, [this] {
         _home->_onMenuSelected(QStringLiteral("人工计划平台"), QStringLiteral("AI 智能出号"));
     });
@@ -150,7 +150,7 @@ QWidget* AiSettingsPage::buildModelCard() {
     loadingLay->addWidget(new Spinner(16, Theme::accent, loading));
     loadingLay->addWidget(new QLabel(QStringLiteral("加载中..."), loading));
     loadingLay->addStretch();
-    auto* none = note(QStringLiteral("暂无可用模型"), Theme::muted, _freeStack);
+    auto* none = note(QStringLiteral("暂无可用模型"), Theme::Role::Hint, _freeStack);
     none->setObjectName(QStringLiteral("aiNoFreeModels"));
     _freeModels = new QComboBox(_freeStack);
     _freeModels->setObjectName(QStringLiteral("aiFreeModel"));
@@ -169,7 +169,7 @@ QWidget* AiSettingsPage::buildModelCard() {
     _freeStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     boxLay->addWidget(_freeStack);
 
-    _modelHint = note(QString(), Theme::orange, f);
+    _modelHint = note(QString(), Theme::Role::Caption, f, Theme::Tone::Warning);
     _modelHint->setObjectName(QStringLiteral("aiModelHint"));
     lay->addWidget(free);
     lay->addWidget(_freeBox);
@@ -187,7 +187,7 @@ QWidget* AiSettingsPage::buildCustomCard() {
     auto* emptyTitle = new QLabel(QStringLiteral("还没有自定义模型"), _customEmpty);
     emptyTitle->setObjectName(QStringLiteral("aiNoCustomModels"));
     emptyLay->addWidget(emptyTitle);
-    emptyLay->addWidget(note(QStringLiteral("点击下方按钮添加 OpenAI / DeepSeek / 其它兼容 API"), Theme::muted, _customEmpty));
+    emptyLay->addWidget(note(QStringLiteral("点击下方按钮添加 OpenAI / DeepSeek / 其它兼容 API"), Theme::Role::Hint, _customEmpty));
     _customList = new QWidget(f);
     _customList->setObjectName(QStringLiteral("aiCustomModels"));
     _customLayout = new QVBoxLayout(_customList);
@@ -195,7 +195,7 @@ QWidget* AiSettingsPage::buildCustomCard() {
     _customLayout->setSpacing(6);
     auto* add = new QPushButton(Icon::make(QStringLiteral("add"), Theme::accent, 18), QStringLiteral("添加新模型"), f);
     add->setObjectName(QStringLiteral("aiAddModel"));
-    add->setProperty("role", QStringLiteral("secondary"));
+    Theme::setRole(add, Theme::Role::SecondaryButton);
     connect(add, &QPushButton::clicked, this, [this] { openModelDialog(std::nullopt); });
     lay->addWidget(_customEmpty);
     lay->addWidget(_customList);
@@ -222,9 +222,9 @@ QWidget* AiSettingsPage::buildTriggerCard() {
         lay->addLayout(row);
     };
     option(QStringLiteral("manual"), QStringLiteral("手动触发"));
-    indented(note(QStringLiteral("每次点击按钮出号"), Theme::textSecondary, f));
+    indented(note(QStringLiteral("每次点击按钮出号"), Theme::Role::Caption, f));
     option(QStringLiteral("auto"), QStringLiteral("自动触发"));
-    _autoNote = note(QString(), Theme::textSecondary, f);
+    _autoNote = note(QString(), Theme::Role::Caption, f);
     _autoNote->setObjectName(QStringLiteral("aiAutoNote"));
     indented(_autoNote);
 
@@ -295,7 +295,7 @@ QWidget* AiSettingsPage::buildActionCard() {
     row->setSpacing(8);
     _testButton = new BusyButton(Qt::white, 14, f);
     _testButton->setObjectName(QStringLiteral("aiTestGenerate"));
-    _testButton->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(_testButton, Theme::Role::PrimaryButton);
     connect(_testButton, &QPushButton::clicked, this, [this] {
         const QString n = _testRun.press(*_ai, QDateTime::currentMSecsSinceEpoch());
         if (!n.isEmpty())
@@ -304,7 +304,7 @@ QWidget* AiSettingsPage::buildActionCard() {
     auto* refresh = new QPushButton(Icon::make(QStringLiteral("refresh"), Theme::textPrimary, 18),
                                     QStringLiteral("刷新模型列表"), f);
     refresh->setObjectName(QStringLiteral("aiRefreshModels"));
-    refresh->setProperty("role", QStringLiteral("secondary"));
+    Theme::setRole(refresh, Theme::Role::SecondaryButton);
     connect(refresh, &QPushButton::clicked, this, [this] { _ai->refreshModels(); });
     row->addWidget(_testButton);
     row->addWidget(refresh);
@@ -387,18 +387,14 @@ void AiSettingsPage::refresh() {
     for (QPushButton* b : _intervals) {
         const bool on = b->text().toInt() == _ai->autoInterval();
         b->setChecked(on);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3; }")
-                             .arg(Theme::accent.name(), on ? Theme::accent.name() : QStringLiteral("white"),
-                                  on ? QStringLiteral("white") : Theme::accent.name()));
+        Theme::setRole(b, Theme::Role::SegmentButton);
     }
 
     for (int i = 0; i < _playRows.size(); ++i) {
         auto* r = static_cast<QRadioButton*>(_plays->buttons().at(i));
         const bool on = r->text() == _ai->selectedPlayType();
         r->setChecked(on);
-        _playRows[i]->setStyleSheet(on ? QStringLiteral("QWidget#aiPlayRow { background: %1; border-radius: 6px; }")
-                                             .arg(Theme::selectedBackground.name())
-                                       : QString());
+        Theme::setRole(_playRows[i], on ? Theme::Role::Band : Theme::Role::None, on ? Theme::Tone::On : Theme::Tone::None);
     }
     if (!_plays->checkedButton() || _plays->checkedButton()->text() != _ai->selectedPlayType()) {
         // A stored play type outside the two rows: none is on.
@@ -413,10 +409,9 @@ void AiSettingsPage::refresh() {
     const AiScreens::ResultCard rc = AiScreens::resultCard(*_ai);
     _resultCard->setVisible(rc.kind != AiScreens::ResultCard::Kind::None);
     const bool ok = rc.kind == AiScreens::ResultCard::Kind::Success;
-    _resultCard->setStyleSheet(QStringLiteral("QFrame#aiResultCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                              " QLabel#aiResultTitle { color: %2; font-weight: bold; }")
-                                   .arg(ok ? QStringLiteral("#E8F5E9") : QStringLiteral("#FFEBEE"),
-                                        ok ? Theme::successDark.name() : Theme::error.name()));
+    const Theme::Tone tone = ok ? Theme::Tone::Success : Theme::Tone::Error;
+    Theme::setRole(_resultCard, Theme::Role::Notice, tone);
+    Theme::setRole(_resultTitle, Theme::Role::Strong, tone);
     _resultTitle->setText(rc.title);
     _resultNumbers->setText(rc.numbers);
     _resultNumbers->setVisible(ok);
@@ -448,9 +443,7 @@ void AiSettingsPage::rebuildCustomList() {
         const bool on = m.id == selected;
         auto* row = new QFrame(_customList);
         row->setObjectName(QStringLiteral("aiCustomRow"));
-        row->setStyleSheet(QStringLiteral("QFrame#aiCustomRow { border: 1px solid %1; border-radius: 6px; background: %2; }")
-                               .arg(on ? Theme::accent.name() : Theme::border.name(),
-                                    on ? Theme::selectedBackground.name() : QStringLiteral("white")));
+        Theme::setRole(row, Theme::Role::ChoiceCard, on ? Theme::Tone::On : Theme::Tone::None);
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(8, 6, 4, 6);
         auto* pick = new QRadioButton(row);
@@ -466,20 +459,19 @@ void AiSettingsPage::rebuildCustomList() {
         auto* head = new QHBoxLayout;
         auto* name = new QLabel(m.name, row);
         name->setObjectName(QStringLiteral("aiCustomName"));
-        name->setStyleSheet(on ? QStringLiteral("font-weight: bold;") : QString());
+        Theme::setRole(name, on ? Theme::Role::Strong : Theme::Role::None);
         head->addWidget(name);
         if (on) {
             auto* badge = new QLabel(QStringLiteral("已选"), row);
             badge->setObjectName(QStringLiteral("aiCustomSelected"));
-            badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px; padding: 0 6px; font-size: 11px;")
-                                     .arg(Theme::accent.name()));
+            Theme::setRole(badge, Theme::Role::Badge, Theme::Tone::Hit);
             head->addWidget(badge);
         }
         head->addStretch();
         texts->addLayout(head);
-        auto* model = note(m.modelId, Theme::textSecondary, row);
+        auto* model = note(m.modelId, Theme::Role::Caption, row);
         model->setObjectName(QStringLiteral("aiCustomModelId"));
-        auto* url = note(AiScreens::shortUrl(m.apiUrl), Theme::muted, row);
+        auto* url = note(AiScreens::shortUrl(m.apiUrl), Theme::Role::Hint, row);
         url->setObjectName(QStringLiteral("aiCustomUrl"));
         texts->addWidget(model);
         texts->addWidget(url);
@@ -546,21 +538,12 @@ void AiSettingsPage::testModel(const AiCustomModel& model) {
 }
 
 void AiSettingsPage::confirmDelete(const AiCustomModel& model) {
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("删除模型"), AiScreens::deleteQuestion(model.name),
-                                QMessageBox::NoButton, _home->window());
-    box->setObjectName(QStringLiteral("aiDeleteConfirm"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    auto* cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("aiDeleteCancel"));
-    auto* remove = box->addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("aiDeleteConfirmButton"));
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 16px; }")
-                              .arg(Theme::error.name()));
-    box->setDefaultButton(cancel);
     const QString id = model.id, name = model.name;
-    connect(remove, &QPushButton::clicked, this, [this, id, name] {
-        _ai->removeCustomModel(id);
-        Snackbar::show(this, AiScreens::deletedNote(name), 2000);
-    });
-    box->open();
+    confirmDestructive(_home->window(), QStringLiteral("删除模型"), AiScreens::deleteQuestion(model.name),
+                       QStringLiteral("删除"), [self = QPointer<AiSettingsPage>(this), id, name] {
+                           if (!self)
+                               return;
+                           self->_ai->removeCustomModel(id);
+                           Snackbar::show(self, AiScreens::deletedNote(name), 2000);
+                       });
 }

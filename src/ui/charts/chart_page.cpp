@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "charts/chart_view_factory.h"
 #include "charts/lottery_chart_grid.h"
+#include "components/button.h"
 #include "components/flow_layout.h"
 #include "components/icon_button.h"
 #include "components/snackbar.h"
@@ -11,6 +12,7 @@
 #include "lottery/lottery_provider.h"
 #include "pool/verify_service.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QDebug>
@@ -26,23 +28,11 @@
 
 namespace {
 
-const QColor kTabRed(0xD3, 0x2F, 0x2F);
-const QColor kViewBlue(0x19, 0x76, 0xD2);
-
-void styleChip(QPushButton* b, bool selected, const QColor& on) {
-    const QString css =
-        selected ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
-                                  " border-radius: 12px; padding: 4px 12px; }")
-                       .arg(on.name())
-        : b->isEnabled()
-            ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                             " padding: 4px 12px; } QPushButton:hover { background: %3; }")
-                  .arg(Theme::divider.name(), Theme::textPrimary.name(), Theme::border.name())
-            : QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                             " padding: 4px 12px; }")
-                  .arg(Theme::pageBackground.name(), Theme::muted.name());
-    if (b->styleSheet() != css)
-        b->setStyleSheet(css);
+// Position tabs and page sizes are red when chosen, views and totals blue.
+void styleChip(QPushButton* b, bool selected, Theme::Tone on) {
+    if (Theme::role(b) != Theme::Role::PillButton)
+        Theme::setRole(b, Theme::Role::PillButton);
+    Theme::setTone(b, selected ? on : Theme::Tone::None);
 }
 
 QWidget* flowRow(const QString& name, QWidget* parent, FlowLayout** layout) {
@@ -55,7 +45,7 @@ QWidget* flowRow(const QString& name, QWidget* parent, FlowLayout** layout) {
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textSecondary.name()));
+    Theme::setRole(l, Theme::Role::SecondaryText);
     return l;
 }
 
@@ -166,10 +156,8 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     _errorText->setObjectName(QStringLiteral("chartError"));
     _errorText->setWordWrap(true);
     _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
-    auto* retry = new QPushButton(QStringLiteral("重试"), _errorBox);
-    retry->setObjectName(QStringLiteral("chartRetry"));
-    retry->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(_errorText, Theme::Role::ErrorText);
+    QPushButton* retry = makeButton(QStringLiteral("重试"), Theme::Role::PrimaryButton, _errorBox, QStringLiteral("chartRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { _reload(); });
     el->addWidget(icon, 0, Qt::AlignHCenter);
     el->addWidget(_errorText);
@@ -180,7 +168,7 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     _empty->setObjectName(QStringLiteral("chartEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setMinimumHeight(120);
-    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_empty, Theme::Role::Muted);
     lay->addWidget(_empty);
 
     _chartBox = new QWidget(this);
@@ -273,13 +261,13 @@ void ChartPage::_reload(bool force) {
 
 void ChartPage::sync() {
     for (QPushButton* b : _tabs)
-        styleChip(b, b->objectName().endsWith(u':' + _model->positionTab()), kTabRed);
+        styleChip(b, b->objectName().endsWith(u':' + _model->positionTab()), Theme::Tone::On);
     for (QPushButton* b : _views)
-        styleChip(b, b->objectName().endsWith(u':' + _model->view()), kViewBlue);
+        styleChip(b, b->objectName().endsWith(u':' + _model->view()), Theme::Tone::Info);
     for (int i = 0; i < _pageSizes.size(); ++i)
-        styleChip(_pageSizes[i], ChartPageModel::pageSizes().at(i) == _model->pageSize(), kTabRed);
+        styleChip(_pageSizes[i], ChartPageModel::pageSizes().at(i) == _model->pageSize(), Theme::Tone::On);
     for (int i = 0; i < _totals.size(); ++i)
-        styleChip(_totals[i], ChartPageModel::totalCounts().at(i) == _model->totalCount(), kViewBlue);
+        styleChip(_totals[i], ChartPageModel::totalCounts().at(i) == _model->totalCount(), Theme::Tone::Info);
 
     const bool loading = _model->loading();
     const bool hasDraws = !_model->draws().isEmpty();
@@ -338,7 +326,7 @@ void ChartPage::syncPager() {
     _next->setEnabled(page < count);
     _last->setEnabled(page < count);
     for (QPushButton* b : {_first, _prev, _next, _last})
-        styleChip(b, false, kTabRed);
+        styleChip(b, false, Theme::Tone::On);
     for (int i = 0; i < _numbers.size(); ++i) {
         QPushButton* b = _numbers[i];
         const int n = start + i;
@@ -346,7 +334,7 @@ void ChartPage::syncPager() {
         b->setText(QString::number(n));
         b->setProperty("page", n);
         b->setAccessibleName(QStringLiteral("第 %1 页").arg(n));
-        styleChip(b, n == page, kTabRed);
+        styleChip(b, n == page, Theme::Tone::On);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "components/busy_button.h"
 
 #include "components/spinner.h"
+#include "theme/roles.h"
 
 #include <QResizeEvent>
 
@@ -15,21 +16,12 @@ BusyButton::BusyButton(const QColor& ringColor, int ringDiameter, QWidget* paren
     _spinner->hide();
 }
 
-void BusyButton::setBaseStyleSheet(const QString& qss) {
-    _base = qss;
-    restyle();
-}
-
 void BusyButton::setBusy(bool busy) {
     _busy = busy;
     setEnabled(!busy);
     _spinner->setVisible(busy);
-    restyle();
-}
-
-void BusyButton::restyle() {
-    const int room = kRingLeft + _spinner->width() + 6;
-    setStyleSheet(_busy ? _base + QStringLiteral(" QPushButton { padding-left: %1px; }").arg(room) : _base);
+    // The style table leaves room for the ring on the left while busy.
+    Theme::setStyleProperty(this, "busy", busy);
 }
 
 void BusyButton::resizeEvent(QResizeEvent* e) {

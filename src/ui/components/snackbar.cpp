@@ -1,5 +1,7 @@
 #include "components/snackbar.h"
 
+#include "theme/roles.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,7 @@ Snackbar::Snackbar(QWidget* window) : QWidget(window), _label(new QLabel(this)),
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(16, 12, 16, 12);
     _label->setWordWrap(true);
-    _label->setStyleSheet(QStringLiteral("color: white;"));
+    Theme::setRole(_label, Theme::Role::Text, Theme::Tone::On);
     lay->addWidget(_label);
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, &QObject::deleteLater);

@@ -54,16 +54,6 @@ public:
 
 } // namespace
 
-QPushButton* makeButton(const QString& text, Theme::Role role, QWidget* parent, const QString& objectName) {
-    auto* b = new QPushButton(text, parent);
-    if (!objectName.isEmpty())
-        b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    Theme::setRole(b, role);
-    return b;
-}
-
 ToolDialog::ToolDialog(const QString& title, const QString& iconName, QWidget* parent, QSize largest)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), _largest(largest) {
     setWindowTitle(title);
@@ -148,6 +138,7 @@ QHBoxLayout* ToolDialog::buttonRow() {
     if (!_buttons) {
         _buttons = new QWidget(this);
         _buttons->setObjectName(u"dialogButtons"_s);
+        Theme::setRole(_buttons, Theme::Role::Footer);
         auto* lay = new QHBoxLayout(_buttons);
         lay->setContentsMargins(12, 8, 12, 12);
         lay->setSpacing(12);
@@ -178,8 +169,14 @@ QString ToolDialog::notice() const {
     return _notice->isVisible() ? _notice->text() : QString();
 }
 
-void ToolDialog::confirmDestructive(const QString& text, const QString& action, std::function<void()> onConfirm) {
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
+void ToolDialog::confirmDestructive(const QString& title, const QString& text, const QString& action,
+                                    std::function<void()> onConfirm) {
+    ::confirmDestructive(this, title, text, action, std::move(onConfirm));
+}
+
+void confirmDestructive(QWidget* parent, const QString& title, const QString& text, const QString& action,
+                        std::function<void()> onConfirm) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box->setObjectName(u"dialogConfirm"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* yes = box->addButton(action, QMessageBox::DestructiveRole);
@@ -187,10 +184,9 @@ void ToolDialog::confirmDestructive(const QString& text, const QString& action, 
     Theme::setRole(yes, Theme::Role::DangerButton);
     QPushButton* no = box->addButton(u"取消"_s, QMessageBox::RejectRole);
     no->setObjectName(u"dialogConfirmNo"_s);
-    box->setDefaultButton(no); // Enter never destroys by accident
-    QPointer<ToolDialog> self(this);
-    connect(yes, &QPushButton::clicked, this, [self, onConfirm = std::move(onConfirm)] {
-        if (self && onConfirm)
+    box->setDefaultButton(no);
+    QObject::connect(yes, &QPushButton::clicked, parent, [onConfirm = std::move(onConfirm)] {
+        if (onConfirm)
             onConfirm();
     });
     box->open();
@@ -202,12 +198,15 @@ void ToolDialog::placeOverWindow() {
         return;
     const int margin = host->width() < kNarrowBelow ? kNarrowMargin : kMargin;
     QSize size = host->size() - QSize(2 * margin, 2 * margin);
-    if (_largest.isValid())
-        size = size.boundedTo(_largest);
+    if (_largest.width() > 0)
+        size.setWidth(qMin(size.width(), _largest.width()));
+    if (_largest.height() > 0)
+        size.setHeight(qMin(size.height(), _largest.height()));
+    else if (_largest.width() > 0) // as tall as its content wants
+        size.setHeight(qMin(size.height(), sizeHint().height()));
     size = size.expandedTo(minimumSize());
     resize(size);
-    const QPoint centre = host->mapToGlobal(host->rect().center());
-    move(centre - QPoint(size.width() / 2, size.height() / 2));
+    move(host->mapToGlobal(QPoint((host->width() - size.width()) / 2, (host->height() - size.height()) / 2)));
 }
 
 bool ToolDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "components/button.h"
 #include "theme/roles.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ public:
     static constexpr int kNarrowMargin = 8;  // below kNarrowBelow wide windows
     static constexpr int kNarrowBelow = 700;
 
-    // `largest` caps the size; an empty size covers the window.
+    // `largest` caps the size; an empty size covers the window, a zero height means as tall as the content.
     ToolDialog(const QString& title, const QString& iconName, QWidget* parent, QSize largest = {});
 
     // The dialog's body below the title bar and the notice strip.
@@ -43,7 +44,8 @@ public:
     QString notice() const;
 
     // Asks before a destructive action; `onConfirm` runs only when the player agrees.
-    void confirmDestructive(const QString& text, const QString& action, std::function<void()> onConfirm);
+    void confirmDestructive(const QString& title, const QString& text, const QString& action,
+                            std::function<void()> onConfirm);
 
     // Places the dialog over its window; runs again whenever the window moves or changes size.
     void placeOverWindow();
@@ -66,5 +68,7 @@ private:
     QString _helpText;
 };
 
-// A push button with a style role; every button factory of the ui comes down to this.
-QPushButton* makeButton(const QString& text, Theme::Role role, QWidget* parent, const QString& objectName = {});
+// Asks before a destructive action, over `parent`; `onConfirm` runs only when the player agrees.
+// Cancel is the default button, so Enter never destroys by accident.
+void confirmDestructive(QWidget* parent, const QString& title, const QString& text, const QString& action,
+                        std::function<void()> onConfirm);

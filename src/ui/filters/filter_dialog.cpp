@@ -1,7 +1,6 @@
 #include "filters/filter_dialog.h"
 
 #include "components/flow_layout.h"
-#include "components/icon_button.h"
 #include "components/section_frame.h"
 #include "components/snackbar.h"
 #include "components/spinner.h"
@@ -32,27 +31,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kInset = 8; // the dialog fills its window less this on each side
 constexpr int kBorder = 1;
-
-QPushButton* actionButton(const QString& text, const QString& name, const char* role, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setProperty("role", QString::fromLatin1(role));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    return b;
-}
 
 QPushButton* miniButton(const QString& text, const QString& name, const QString& accessible,
                         QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    QPushButton* b = makeButton(text, Theme::Role::MiniButton, parent, name);
     b->setAccessibleName(accessible);
-    b->setProperty("role", QStringLiteral("mini"));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -65,26 +49,10 @@ void clearLayout(QLayout* layout) {
 } // namespace
 
 FilterDialog::FilterDialog(int size, Preferences& prefs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), _state(size), _presets(prefs, size),
+    : ToolDialog(FilterCatalog::dialogTitle(size), u"filter_alt"_s, parent), _state(size), _presets(prefs, size),
       _async(_state.size() == 5), _walker(&NumberFilter::generate) {
     setObjectName(u"filterDialog"_s);
-    setWindowTitle(FilterCatalog::dialogTitle(size));
-    setModal(true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(uR"(
-FilterDialog { background: %1; border: 1px solid %2; }
-QPushButton[role="mini"] { background: white; color: %3; border: 1px solid %4; border-radius: 4px;
-  padding: 1px 6px; min-width: 16px; }
-QPushButton[role="mini"]:hover { background: %5; }
-QPushButton[role="secondary"]:disabled, QPushButton[role="primary"]:disabled { color: %6; }
-QCheckBox { spacing: 4px; }
-)"_s.arg(Theme::pageBackground.name(), Theme::border.name(), Theme::accent.name(), Theme::red100.name(),
-         Theme::selectedBackground.name(), Theme::muted.name()));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-    root->setSpacing(0);
-    root->addWidget(buildTitleBar());
+    addPresetsButton();
 
     _scroll = new QScrollArea(this);
     _scroll->setObjectName(u"filterBody"_s);
@@ -93,7 +61,7 @@ QCheckBox { spacing: 4px; }
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(_scroll);
     body->setObjectName(u"filterBodyContent"_s);
-    body->setStyleSheet(u"QWidget#filterBodyContent { background: %1; }"_s.arg(Theme::pageBackground.name()));
+    Theme::setRole(body, Theme::Role::Page);
     auto* bodyLay = new QVBoxLayout(body);
     bodyLay->setContentsMargins(12, 12, 12, 12);
     bodyLay->setSpacing(12);
@@ -117,17 +85,13 @@ QCheckBox { spacing: 4px; }
     }
     _resultBox = buildResultBox(body);
     _scroll->setWidget(body);
-    root->addWidget(_scroll, 1);
-    root->addWidget(buildActionRow());
+    content()->addWidget(_scroll, 1);
+    addActionButtons();
 
     connect(&_watcher, &QFutureWatcher<FilterResult>::finished, this, &FilterDialog::onWalkFinished);
 
-    if (QWidget* owner = parent ? parent->window() : nullptr) {
-        owner->installEventFilter(this);
-        fitToParent();
-    } else {
+    if (!parent)
         resize(1000, 760);
-    }
     syncOptions();
     refreshResult();
     relayout(true);
@@ -135,27 +99,8 @@ QCheckBox { spacing: 4px; }
 
 FilterDialog::~FilterDialog() = default;
 
-QWidget* FilterDialog::buildTitleBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(u"filterTitleBar"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        u"QWidget#filterTitleBar { background: %1; } QLabel { color: white; background: transparent; }"
-        " QToolButton#presetsButton { color: white; border: 1px solid rgba(255,255,255,140);"
-        " border-radius: 6px; padding: 3px 10px; }"
-        " QToolButton#presetsButton:hover { background: rgba(255,255,255,40); }"_s.arg(Theme::accent.name()));
-    auto* lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(14, 8, 8, 8);
-    lay->setSpacing(10);
-    auto* icon = new QLabel(bar);
-    icon->setPixmap(Icon::pixmap(u"filter_alt"_s, Qt::white, 22, devicePixelRatioF()));
-    auto* title = new QLabel(FilterCatalog::dialogTitle(size()), bar);
-    title->setObjectName(u"filterTitle"_s);
-    QFont f = title->font();
-    f.setPointSize(f.pointSize() + 3);
-    f.setBold(true);
-    title->setFont(f);
-    auto* presets = new QToolButton(bar);
+void FilterDialog::addPresetsButton() {
+    auto* presets = new QToolButton(titleBar());
     presets->setObjectName(u"presetsButton"_s);
     presets->setText(u"方案"_s);
     presets->setAccessibleName(u"方案"_s);
@@ -163,16 +108,9 @@ QWidget* FilterDialog::buildTitleBar() {
     presets->setIcon(Icon::make(u"bookmarks"_s, Qt::white, 18));
     presets->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     presets->setCursor(Qt::PointingHandCursor);
+    Theme::setRole(presets, Theme::Role::OutlineButton);
     connect(presets, &QToolButton::clicked, this, &FilterDialog::_openPresets);
-    auto* close = new IconButton(u"close"_s, u"关闭"_s, Qt::white, 22, bar);
-    close->setObjectName(u"filterClose"_s);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    lay->addWidget(icon);
-    lay->addWidget(title);
-    lay->addStretch();
-    lay->addWidget(presets);
-    lay->addWidget(close);
-    return bar;
+    titleActions()->addWidget(presets);
 }
 
 SectionFrame* FilterDialog::buildSection(const FilterSectionInfo& info, QWidget* parent) {
@@ -283,8 +221,7 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     _count = new QLabel(frame);
     _count->setObjectName(u"resultCount"_s);
     // The box is 180 px wide beside the sections: a smaller count keeps "100000 注" whole.
-    _count->setStyleSheet(u"color: %1; font-size: 12px; font-weight: bold; background: transparent;"_s.arg(
-        Theme::error.name()));
+    Theme::setRole(_count, Theme::Role::Count);
     auto* strip = qobject_cast<QHBoxLayout*>(frame->titleStrip()->layout());
     strip->setContentsMargins(8, 8, 8, 8);
     strip->setSpacing(4);
@@ -295,7 +232,7 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     _hint->setObjectName(u"resultHint"_s);
     _hint->setAlignment(Qt::AlignCenter);
     _hint->setWordWrap(true);
-    _hint->setStyleSheet(u"color: %1;"_s.arg(Theme::muted.name()));
+    Theme::setRole(_hint, Theme::Role::Muted);
     _view = new FilterResultView(frame);
     auto* waiting = new QWidget(frame);
     waiting->setObjectName(u"resultWaiting"_s);
@@ -305,7 +242,7 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     _status = new QLabel(waiting);
     _status->setObjectName(u"resultStatus"_s);
     _status->setAlignment(Qt::AlignCenter);
-    _status->setStyleSheet(u"color: %1;"_s.arg(Theme::textSecondary.name()));
+    Theme::setRole(_status, Theme::Role::SecondaryText);
     wl->addWidget(_spinner, 0, Qt::AlignHCenter);
     wl->addWidget(_status);
     wl->addStretch();
@@ -317,47 +254,27 @@ QWidget* FilterDialog::buildResultBox(QWidget* parent) {
     return frame;
 }
 
-QWidget* FilterDialog::buildActionRow() {
-    auto* row = new QWidget(this);
-    row->setObjectName(u"filterActions"_s);
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(u"QWidget#filterActions { background: white; border-top: 1px solid %1; }"_s.arg(
-        Theme::border.name()));
-    auto* lay = new QHBoxLayout(row);
-    lay->setContentsMargins(12, 10, 12, 10);
-    lay->setSpacing(8);
-    _generateBtn = actionButton(u"生成号码"_s, u"generateButton"_s, "primary", row);
-    _inverseBtn = actionButton(u"反集"_s, u"inverseButton"_s, "secondary", row);
-    _resetBtn = actionButton(u"重置"_s, u"resetButton"_s, "secondary", row);
-    _groupBtn = actionButton(u"转成组选"_s, u"groupButton"_s, "secondary", row);
-    _copyBtn = actionButton(u"复制号码"_s, u"copyButton"_s, "primary", row);
+void FilterDialog::addActionButtons() {
+    _generateBtn = addButton(u"生成号码"_s, Theme::Role::PrimaryButton, u"generateButton"_s);
+    _inverseBtn = addButton(u"反集"_s, Theme::Role::SecondaryButton, u"inverseButton"_s);
+    _resetBtn = addButton(u"重置"_s, Theme::Role::SecondaryButton, u"resetButton"_s);
+    _groupBtn = addButton(u"转成组选"_s, Theme::Role::SecondaryButton, u"groupButton"_s);
+    _copyBtn = addButton(u"复制号码"_s, Theme::Role::PrimaryButton, u"copyButton"_s);
     _copyBtn->setIcon(Icon::make(u"content_copy"_s, Qt::white, 16));
+    for (QPushButton* b : {_generateBtn, _inverseBtn, _resetBtn, _groupBtn, _copyBtn})
+        b->setMinimumHeight(34);
+    buttonRow()->setContentsMargins(12, 10, 12, 10);
+    buttonRow()->setSpacing(8);
+    buttonRow()->addStretch(); // the row is centred
     connect(_generateBtn, &QPushButton::clicked, this, &FilterDialog::_generate);
     connect(_inverseBtn, &QPushButton::clicked, this, &FilterDialog::_generateInverse);
     connect(_resetBtn, &QPushButton::clicked, this, &FilterDialog::_resetAll);
     connect(_groupBtn, &QPushButton::clicked, this, &FilterDialog::_convertToHunxuan);
     connect(_copyBtn, &QPushButton::clicked, this, &FilterDialog::_copyResult);
-    lay->addStretch();
-    for (QPushButton* b : {_generateBtn, _inverseBtn, _resetBtn, _groupBtn, _copyBtn})
-        lay->addWidget(b);
-    lay->addStretch();
-    return row;
-}
-
-void FilterDialog::fitToParent() {
-    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
-        setGeometry(owner->geometry().adjusted(kInset, kInset, -kInset, -kInset));
-}
-
-bool FilterDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (parentWidget() && watched == parentWidget()->window() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        fitToParent();
-    return QDialog::eventFilter(watched, event);
 }
 
 void FilterDialog::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
+    ToolDialog::resizeEvent(e);
     relayout();
 }
 

@@ -2,8 +2,8 @@
 #include "filters/filter_catalog.h"
 #include "filters/filter_presets.h"
 #include "filters/filter_state.h"
+#include "components/tool_dialog.h"
 
-#include <QDialog>
 #include <QFutureWatcher>
 #include <functional>
 #include <optional>
@@ -21,10 +21,10 @@ class FilterResultView;
 class SectionFrame;
 class Spinner;
 
-// The frame every number filter shares: title bar, option sections in one or two columns, the
+// The body every number filter shares inside the tool frame: option sections in one or two columns, the
 // result box and the action row. The size decides the sections (FilterCatalog); the state and the
 // texts live in FilterState. The five-star walk runs on a worker thread, one walk at a time.
-class FilterDialog : public QDialog {
+class FilterDialog : public ToolDialog {
     Q_OBJECT
 public:
     using Walker = std::function<FilterResult(const FilterCriteria&)>;
@@ -52,7 +52,6 @@ Q_SIGNALS:
     void resultChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -62,14 +61,13 @@ private:
         QCheckBox* box;
     };
 
-    QWidget* buildTitleBar();
+    void addPresetsButton();
     SectionFrame* buildSection(const FilterSectionInfo& info, QWidget* parent);
     QWidget* buildOptionRow(const FilterOptionRow& row, const QString& sectionTitle, QWidget* parent,
                             QHBoxLayout* buttonsAt);
     QWidget* buildCodeFields(const FilterSectionInfo& info, QWidget* parent);
     QWidget* buildResultBox(QWidget* parent);
-    QWidget* buildActionRow();
-    void fitToParent();
+    void addActionButtons();
     void relayout(bool force = false);
     void syncOptions();
     void refreshResult();

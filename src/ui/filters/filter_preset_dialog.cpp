@@ -1,7 +1,8 @@
 #include "filters/filter_preset_dialog.h"
 
 #include "filters/filter_presets.h"
-#include "theme/theme.h"
+#include "components/tool_dialog.h"
+#include "theme/roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,19 +10,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(const QString& text, const QString& name, const char* role, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setProperty("role", QString::fromLatin1(role));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCriteria& current, QWidget* parent)
     : QDialog(parent), _presets(presets), _current(current) {
@@ -36,7 +24,7 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
 
     auto* hint = new QLabel(QStringLiteral("把当前的缩水条件保存为方案，以后一键载入。"), this);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textSecondary.name()));
+    Theme::setRole(hint, Theme::Role::SecondaryText);
     lay->addWidget(hint);
 
     auto* saveRow = new QHBoxLayout;
@@ -45,14 +33,14 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
     _name->setPlaceholderText(QStringLiteral("方案名称"));
     _name->setAccessibleName(QStringLiteral("方案名称"));
     _name->setMaxLength(FilterPresets::kMaxNameLength);
-    _save = button(QStringLiteral("保存当前条件"), QStringLiteral("presetSave"), "primary", this);
+    _save = makeButton(QStringLiteral("保存当前条件"), Theme::Role::PrimaryButton, this, QStringLiteral("presetSave"));
     saveRow->addWidget(_name, 1);
     saveRow->addWidget(_save);
     lay->addLayout(saveRow);
 
     _error = new QLabel(this);
     _error->setObjectName(QStringLiteral("presetError"));
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+    Theme::setRole(_error, Theme::Role::ErrorText);
     _error->setWordWrap(true);
     _error->hide();
     lay->addWidget(_error);
@@ -60,21 +48,18 @@ FilterPresetDialog::FilterPresetDialog(FilterPresets& presets, const FilterCrite
     _list = new QListWidget(this);
     _list->setObjectName(QStringLiteral("presetList"));
     _list->setAccessibleName(QStringLiteral("已保存的方案"));
-    _list->setStyleSheet(
-        QStringLiteral("QListWidget { background: white; border: 1px solid %1; border-radius: 6px; }"
-                       " QListWidget::item { padding: 6px 8px; }")
-            .arg(Theme::border.name()));
+    Theme::setRole(_list, Theme::Role::Input);
     _empty = new QLabel(QStringLiteral("还没有保存的方案"), this);
     _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_empty, Theme::Role::Muted);
     lay->addWidget(_list, 1);
     lay->addWidget(_empty, 1);
 
     auto* actions = new QHBoxLayout;
-    _load = button(QStringLiteral("载入"), QStringLiteral("presetLoad"), "primary", this);
-    _rename = button(QStringLiteral("重命名"), QStringLiteral("presetRename"), "secondary", this);
-    _delete = button(QStringLiteral("删除"), QStringLiteral("presetDelete"), "secondary", this);
-    auto* close = button(QStringLiteral("关闭"), QStringLiteral("presetClose"), "secondary", this);
+    _load = makeButton(QStringLiteral("载入"), Theme::Role::PrimaryButton, this, QStringLiteral("presetLoad"));
+    _rename = makeButton(QStringLiteral("重命名"), Theme::Role::SecondaryButton, this, QStringLiteral("presetRename"));
+    _delete = makeButton(QStringLiteral("删除"), Theme::Role::SecondaryButton, this, QStringLiteral("presetDelete"));
+    auto* close = makeButton(QStringLiteral("关闭"), Theme::Role::SecondaryButton, this, QStringLiteral("presetClose"));
     actions->addWidget(_load);
     actions->addWidget(_rename);
     actions->addWidget(_delete);

@@ -8,6 +8,7 @@
 #include "lottery/lottery_provider.h"
 #include "platform/open_link.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
@@ -26,15 +27,13 @@ QToolButton* barButton(const QString& icon, const QString& text, QWidget* parent
     b->setToolTip(text);
     b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 4px; padding: 3px 8px; background: white; }"
-                                    "QToolButton:hover { border-color: %2; }")
-                         .arg(Theme::border.name(), Theme::accent.name()));
+    Theme::setRole(b, Theme::Role::BarButton);
     return b;
 }
 
 LinkLabel* link(const QString& icon, const QString& text, const QString& url, QWidget* parent) {
     auto* l = new LinkLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    Theme::setRole(l, Theme::Role::OnDark);
     l->setToolTip(url);
     QObject::connect(l, &LinkLabel::clicked, l, [url] { openLink(url); });
     Q_UNUSED(icon);
@@ -43,7 +42,7 @@ LinkLabel* link(const QString& icon, const QString& text, const QString& url, QW
 
 QLabel* small(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: #E0E0E0; font-size: 12px;"));
+    Theme::setRole(l, Theme::Role::OnDark);
     return l;
 }
 
@@ -95,8 +94,7 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
                  QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
     setObjectName(QStringLiteral("userBar"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#userBar { background: white; }"));
+    Theme::setRole(this, Theme::Role::Surface);
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(12, 6, 12, 6);
     lay->setSpacing(10);
@@ -178,8 +176,7 @@ QString StatusBar::countText(int n) { return n < 1 ? QStringLiteral("--") : QStr
 
 StatusBar::StatusBar(AppContext* ctx, bool mobile, QWidget* parent) : QWidget(parent), _ctx(ctx), _mobile(mobile) {
     setObjectName(mobile ? QStringLiteral("mobileStatusBar") : QStringLiteral("statusBar"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(objectName(), Theme::textPrimary.name()));
+    Theme::setRole(this, Theme::Role::DarkBar);
     const AppSettings& s = ctx->settings();
     const QString chatText = QStringLiteral("TG: ") + s.chatHandle;
     const QString mailUrl = QStringLiteral("mailto:") + s.supportMail;

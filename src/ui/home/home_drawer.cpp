@@ -1,6 +1,7 @@
 #include "home/home_drawer.h"
 
 #include "accounts/auth_provider.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QLabel>
@@ -10,25 +11,21 @@
 
 HomeDrawer::HomeDrawer(AuthProvider* auth, QWidget* parent) : QWidget(parent), _auth(auth) {
     setObjectName(QStringLiteral("drawer"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#drawer { background: rgba(0,0,0,110); }"));
+    Theme::setRole(this, Theme::Role::Scrim);
     _panel = new QWidget(this);
     _panel->setObjectName(QStringLiteral("drawerPanel"));
-    _panel->setAttribute(Qt::WA_StyledBackground);
-    _panel->setStyleSheet(QStringLiteral("QWidget#drawerPanel { background: white; }"));
+    Theme::setRole(_panel, Theme::Role::Surface);
     auto* lay = new QVBoxLayout(_panel);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     auto* header = new QWidget(_panel);
     header->setObjectName(QStringLiteral("drawerHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#drawerHeader { background: %1; } QLabel { color: white; }")
-                              .arg(Theme::accent.name()));
+    Theme::setRole(header, Theme::Role::TitleBar);
     auto* hl = new QVBoxLayout(header);
     hl->setContentsMargins(16, 28, 16, 16);
     _name = new QLabel(header);
     _name->setObjectName(QStringLiteral("drawerName"));
-    _name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    Theme::setRole(_name, Theme::Role::DialogTitle);
     _id = new QLabel(header);
     _id->setObjectName(QStringLiteral("drawerId"));
     hl->addWidget(_name);

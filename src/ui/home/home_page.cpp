@@ -21,6 +21,7 @@
 #include "plans/plan_provider.h"
 #include "platform/preferences.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
@@ -58,8 +59,7 @@ Routes& routes() {
 
 QWidget* rule(bool vertical, QWidget* parent) {
     auto* r = new QWidget(parent);
-    r->setAttribute(Qt::WA_StyledBackground);
-    r->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider.name()));
+    Theme::setRole(r, Theme::Role::Rule);
     if (vertical)
         r->setFixedWidth(1);
     else
@@ -421,16 +421,14 @@ void HomePage::relayout(WindowClass c) {
     if (c == WindowClass::Mobile) {
         auto* appBar = new QWidget(_container);
         appBar->setObjectName(QStringLiteral("appBar"));
-        appBar->setAttribute(Qt::WA_StyledBackground);
-        appBar->setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; } QLabel { color: white; font-weight: bold; }"
-                                                 " QToolButton { background: transparent; border: none; } QToolButton:hover { background: rgba(255,255,255,40); }")
-                                  .arg(Theme::accent.name()));
+        Theme::setRole(appBar, Theme::Role::TitleBar);
         auto* al = new QHBoxLayout(appBar);
         al->setContentsMargins(4, 4, 4, 4);
         auto* menuButton = new IconButton(QStringLiteral("menu"), QStringLiteral("菜单"), Qt::white, 24, appBar);
         menuButton->setObjectName(QStringLiteral("drawerButton"));
         connect(menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
         auto* title = new QLabel(QStringLiteral("Orvane人工计划验证软件"), appBar);
+        Theme::setRole(title, Theme::Role::Strong);
         auto* logout = new IconButton(QStringLiteral("logout"), QStringLiteral("退出"), Qt::white, 24, appBar);
         logout->setObjectName(QStringLiteral("appBarLogout"));
         connect(logout, &QToolButton::clicked, this, [this] { _ctx->auth()->logout(); });
@@ -440,8 +438,7 @@ void HomePage::relayout(WindowClass c) {
         outer->addWidget(appBar);
 
         auto [scroll, page, pl] = pageScroll();
-        _contentHost->setAttribute(Qt::WA_StyledBackground);
-        _contentHost->setStyleSheet(QStringLiteral("QWidget#contentHost { background: white; }"));
+        Theme::setRole(_contentHost, Theme::Role::Surface);
         pl->addWidget(_contentHost, 1);
         if (panel) {
             _panelHost->setFixedHeight(400);
@@ -478,7 +475,7 @@ void HomePage::relayout(WindowClass c) {
         _contentScroll->setFrameShape(QFrame::NoFrame);
         _contentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _contentScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        _contentHost->setStyleSheet(QString());
+        Theme::setRole(_contentHost, Theme::Role::None);
         _contentScroll->setWidget(_contentHost);
         fitContentWidth();
         if (desktop && panel) {

@@ -8,6 +8,7 @@
 #include "lottery/lottery_meta.h"
 #include "lottery/lottery_provider.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
@@ -77,19 +78,14 @@ LotteryHeader::LotteryHeader(LotteryProvider* lottery, std::function<void(const 
       _lotteryButton(new QPushButton(this)), _periodLabel(new QLabel(this)), _balls(new QWidget(this)),
       _ballsLayout(new QHBoxLayout(_balls)), _badge(new CountdownBadge(this)), _root(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("lotteryHeader"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#lotteryHeader { background: %1; }").arg(Theme::divider.name()));
+    Theme::setRole(this, Theme::Role::Band);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     _lotteryButton->setObjectName(QStringLiteral("lotteryButton"));
     _lotteryButton->setCursor(Qt::PointingHandCursor);
     _lotteryButton->setIcon(Icon::make(QStringLiteral("arrow_drop_down"), Theme::textPrimary));
     _lotteryButton->setLayoutDirection(Qt::RightToLeft); // arrow after the name
-    _lotteryButton->setStyleSheet(QStringLiteral(
-        "QPushButton#lotteryButton { background: white; border: 1px solid %1; border-radius: 6px;"
-        " padding: 5px 8px; text-align: left; font-weight: bold; }"
-        "QPushButton#lotteryButton:hover { border-color: %2; }")
-                                      .arg(Theme::muted.name(), Theme::accent.name()));
+    Theme::setRole(_lotteryButton, Theme::Role::PickerButton);
     connect(_lotteryButton, &QPushButton::clicked, this, &LotteryHeader::_showLotteryPicker);
 
     _periodLabel->setObjectName(QStringLiteral("periodLabel"));

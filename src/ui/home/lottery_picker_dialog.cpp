@@ -1,6 +1,6 @@
 #include "home/lottery_picker_dialog.h"
 
-#include "components/icon_button.h"
+#include "components/tool_dialog.h"
 #include "theme/icon.h"
 #include "theme/theme.h"
 
@@ -32,54 +32,18 @@ QString LotteryPickerDialog::_intervalLabel(int s) {
     return QString::number(s / 60) + QStringLiteral("分") + QString::number(s % 60) + QStringLiteral("秒");
 }
 
-QSize LotteryPickerDialog::clampedSize(const QSize& window) {
-    return {qBound(400, window.width(), 720), qBound(400, window.height(), 560)};
-}
-
 LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWidget* parent)
-    : QDialog(parent), _groups(std::move(groups)), _current(std::move(currentName)),
-      _categoryList(new QVBoxLayout), _kindList(new QVBoxLayout) {
+    : ToolDialog(QStringLiteral("选择彩种"), QStringLiteral("casino"), parent, QSize(kLargestWidth, kLargestHeight)),
+      _groups(std::move(groups)), _current(std::move(currentName)), _categoryList(new QVBoxLayout),
+      _kindList(new QVBoxLayout) {
     setObjectName(QStringLiteral("lotteryPicker"));
-    setWindowTitle(QStringLiteral("选择彩种"));
-    setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(clampedSize(parent ? parent->window()->size() : QSize(720, 560)));
-
     selectInitialCategory();
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto* title = new QWidget(this);
-    title->setObjectName(QStringLiteral("pickerTitle"));
-    title->setAttribute(Qt::WA_StyledBackground);
-    title->setStyleSheet(QStringLiteral("QWidget#pickerTitle { background: %1; } QLabel { color: white; }")
-                             .arg(Theme::accent.name()));
-    auto* titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(14, 8, 6, 8);
-    auto* dice = new QLabel(title);
-    dice->setPixmap(Icon::pixmap(QStringLiteral("casino"), Qt::white, 22));
-    auto* titleText = new QLabel(QStringLiteral("选择彩种"), title);
-    QFont tf = titleText->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    titleText->setFont(tf);
-    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 22, title);
-    close->setObjectName(QStringLiteral("pickerClose"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    titleRow->addWidget(dice);
-    titleRow->addWidget(titleText);
-    titleRow->addStretch(1);
-    titleRow->addWidget(close);
-    root->addWidget(title);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setObjectName(QStringLiteral("pickerCategories"));
-    left->setAttribute(Qt::WA_StyledBackground);
-    left->setStyleSheet(QStringLiteral("QWidget#pickerCategories { background: %1; }").arg(Theme::divider.name()));
+    Theme::setRole(left, Theme::Role::Band);
     left->setFixedWidth(130);
     auto* leftLay = new QVBoxLayout(left);
     leftLay->setContentsMargins(0, 0, 0, 0);
@@ -102,9 +66,7 @@ LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWi
     _statusText = new QLabel(_status);
     _statusText->setObjectName(QStringLiteral("pickerStatus"));
     _statusText->setAlignment(Qt::AlignCenter);
-    _retry = new QPushButton(QStringLiteral("重试"), _status);
-    _retry->setObjectName(QStringLiteral("pickerRetry"));
-    _retry->setProperty("role", QStringLiteral("primary"));
+    _retry = makeButton(QStringLiteral("重试"), Theme::Role::PrimaryButton, _status, QStringLiteral("pickerRetry"));
     connect(_retry, &QPushButton::clicked, this, &LotteryPickerDialog::retryRequested);
     statusLay->addWidget(_statusText);
     statusLay->addWidget(_retry, 0, Qt::AlignHCenter);
@@ -117,7 +79,7 @@ LotteryPickerDialog::LotteryPickerDialog(Groups groups, QString currentName, QWi
     rightScroll->setWidget(right);
     rightScroll->setWidgetResizable(true);
     body->addWidget(rightScroll, 1);
-    root->addLayout(body, 1);
+    content()->addLayout(body, 1);
 
     rebuildCategories();
     rebuildKinds();
@@ -148,8 +110,7 @@ void LotteryPickerDialog::setLoadFailed(bool failed) {
     if (!_groups.isEmpty())
         return;
     _statusText->setText(failed ? QStringLiteral("加载失败") : QStringLiteral("彩种列表加载中，请稍后..."));
-    _statusText->setStyleSheet(failed ? QStringLiteral("color: %1; font-weight: bold;").arg(Theme::accent.name())
-                                      : QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_statusText, failed ? Theme::Role::AccentText : Theme::Role::Muted);
     _retry->setEnabled(failed);
     _status->show();
 }
@@ -176,17 +137,14 @@ void LotteryPickerDialog::rebuildCategories() {
         lay->setContentsMargins(12, 0, 10, 0);
         auto* name = new QLabel(category);
         auto* count = new QLabel(QString::number(kinds.size()));
-        count->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(Theme::muted.name()));
-        name->setStyleSheet(selected ? QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(Theme::accent.name())
-                                     : QStringLiteral("color: black; background: transparent;"));
+        Theme::setRole(count, Theme::Role::Hint);
+        Theme::setRole(name, selected ? Theme::Role::AccentText : Theme::Role::None);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         lay->addWidget(name, 1);
         lay->addWidget(count);
         row->setAccessibleName(category);
-        row->setStyleSheet(selected ? QStringLiteral("QPushButton { background: white; border: none; border-left: 3px solid %1; }")
-                                          .arg(Theme::accent.name())
-                                    : QStringLiteral("QPushButton { background: transparent; border: none; border-left: 3px solid transparent; }"));
+        Theme::setRole(row, Theme::Role::NavButton, selected ? Theme::Tone::On : Theme::Tone::None);
         const QString cat = category;
         connect(row, &QPushButton::clicked, this, [this, cat] { selectCategory(cat); });
         _categoryList->addWidget(row);
@@ -205,11 +163,7 @@ void LotteryPickerDialog::rebuildKinds() {
             entry->setCursor(Qt::PointingHandCursor);
             entry->setMinimumHeight(52);
             entry->setAccessibleName(m.name);
-            entry->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                               .arg(Theme::selectedBackground.name(), Theme::accent.name())
-                                         : QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 8px; }"
-                                                          "QPushButton:hover { border-color: %2; }")
-                                               .arg(Theme::border.name(), Theme::muted.name()));
+            Theme::setRole(entry, Theme::Role::ChoiceCard, current ? Theme::Tone::On : Theme::Tone::None);
             auto* lay = new QHBoxLayout(entry);
             lay->setContentsMargins(12, 6, 12, 6);
             auto* texts = new QVBoxLayout;
@@ -220,11 +174,10 @@ void LotteryPickerDialog::rebuildKinds() {
             nameFont.setBold(current);
             auto* name = new QLabel(QFontMetrics(nameFont).elidedText(m.name, Qt::ElideRight, nameWidth));
             name->setToolTip(m.name);
-            name->setStyleSheet(current ? QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(Theme::accent.name())
-                                        : QStringLiteral("color: %1; background: transparent;").arg(Theme::textPrimary.name()));
+            Theme::setRole(name, current ? Theme::Role::AccentText : Theme::Role::None);
             auto* sub = new QLabel(_intervalLabel(m.intervalSeconds) + QStringLiteral(" · ") +
                                    QString::number(m.dailyPeriods) + QStringLiteral("期/天"));
-            sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(Theme::muted.name()));
+            Theme::setRole(sub, Theme::Role::Hint);
             for (QLabel* l : {name, sub})
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(name);

@@ -1,14 +1,15 @@
 #pragma once
 #include "lottery/lottery_meta.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
+
 #include <utility>
 
 class QVBoxLayout;
 class QWidget;
 
 // Choose a lottery from the catalogue, grouped by category.
-class LotteryPickerDialog : public QDialog {
+class LotteryPickerDialog : public ToolDialog {
     Q_OBJECT
 public:
     using Groups = QList<std::pair<QString, QList<LotteryMeta>>>;
@@ -29,7 +30,8 @@ public:
 
     static QString _intervalLabel(int seconds);
     // The dialog size for a window of the given size.
-    static QSize clampedSize(const QSize& window);
+    static constexpr int kLargestWidth = 720;
+    static constexpr int kLargestHeight = 560;
 
 private:
     void selectInitialCategory();

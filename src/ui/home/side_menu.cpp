@@ -1,6 +1,7 @@
 #include "home/side_menu.h"
 
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QAbstractButton>
@@ -109,8 +110,7 @@ SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("sideMenuContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#sideMenuContent { background: white; }"));
+    Theme::setRole(content, Theme::Role::Surface);
     auto* lay = new QVBoxLayout(content);
     lay->setContentsMargins(0, 4, 0, 4);
     lay->setSpacing(0);
@@ -135,9 +135,7 @@ SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
         header->setCursor(Qt::PointingHandCursor);
         header->setCheckable(true);
         header->setChecked(true);
-        header->setStyleSheet(QStringLiteral("QToolButton { border: none; text-align: left; padding-left: 10px;"
-                                             " font-weight: 600; color: %1; background: transparent; }")
-                                  .arg(Theme::textPrimary.name()));
+        Theme::setRole(header, Theme::Role::MenuHeader);
         lay->addWidget(header);
         auto* section = new QWidget(content);
         auto* sLay = new QVBoxLayout(section);

@@ -3,6 +3,7 @@
 #include "components/icon_button.h"
 #include "components/snackbar.h"
 #include "components/spinner.h"
+#include "components/tool_dialog.h"
 #include "net/http_client.h"
 #include "planners/planner_grid.h"
 #include "planners/planner_provider.h"
@@ -24,20 +25,21 @@
 
 namespace {
 
-QLabel* chip(const QString& text, const QColor& color, QWidget* parent) {
+QLabel* chip(const QString& text, Theme::Tone tone, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px; padding: 1px 6px; font-size: 12px;")
-                         .arg(color.name()));
+    Theme::setRole(l, Theme::Role::Badge, tone);
     return l;
 }
 
-QColor statusColor(const PlannerEmission& e) {
+// Red while a plan runs on its first period or has won, amber from its second period, green when lost.
+Theme::Tone statusTone(const PlannerEmission& e) {
     if (e.status == QLatin1String("inProgress"))
-        return e.currentPeriodIndex > 1 ? Theme::amber : Theme::accent;
+        return e.currentPeriodIndex > 1 ? Theme::Tone::On : Theme::Tone::Hit;
     if (e.status == QLatin1String("win"))
-        return Theme::accent;
-    return Theme::successDark;
+        return Theme::Tone::Hit;
+    return Theme::Tone::Miss;
 }
+
 
 QString positionsText(const QList<QList<int>>& positions) {
     QStringList combos;
@@ -75,7 +77,7 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     _description = new QLabel(bottom);
     _description->setWordWrap(true);
     _description->setMaximumHeight(QFontMetrics(font()).lineSpacing() * 2 + 4);
-    _description->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_description, Theme::Role::Muted);
     _subscribe = new QPushButton(bottom);
     _subscribe->setObjectName(QStringLiteral("detailSubscribe"));
     _subscribe->setCursor(Qt::PointingHandCursor);
@@ -167,13 +169,11 @@ void PlannerDetailDialog::redrawChrome() {
     if (p.isSubscribed) {
         _subscribe->setText(QStringLiteral("取消订阅"));
         _subscribe->setIcon(Icon::make(QStringLiteral("star"), Theme::amber));
-        _subscribe->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 6px 14px; }")
-                                      .arg(Theme::divider.name(), Theme::textPrimary.name()));
+        Theme::setRole(_subscribe, Theme::Role::SecondaryButton);
     } else {
         _subscribe->setText(QStringLiteral("订阅"));
         _subscribe->setIcon(Icon::make(QStringLiteral("star_border"), Qt::white));
-        _subscribe->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 6px 14px; }")
-                                      .arg(Theme::accent.name()));
+        Theme::setRole(_subscribe, Theme::Role::PrimaryButton);
     }
 }
 
@@ -239,24 +239,22 @@ void PlannerDetailDialog::redraw() {
 }
 
 QWidget* PlannerDetailDialog::buildHeader(const Planner& p) {
-    const QColor color = plannerStateColor(p.colorState);
+    const Theme::Tone tone = plannerStateTone(p.colorState);
     auto* w = new QWidget(this);
     w->setObjectName(QStringLiteral("detailHeader"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("QWidget#detailHeader { background: %1; } QLabel { color: white; }").arg(color.name()));
+    Theme::setRole(w, Theme::Role::TitleBar, tone);
     auto* lay = new QHBoxLayout(w);
     lay->setContentsMargins(16, 12, 8, 12);
     auto* avatar = new QLabel(p.name.isEmpty() ? QStringLiteral("?") : p.name.left(1), w);
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: white; color: %1; border-radius: 20px; font-weight: bold; font-size: 18px;")
-                              .arg(color.name()));
+    Theme::setRole(avatar, Theme::Role::Avatar, tone);
     auto* texts = new QVBoxLayout;
     auto* name = new QLabel(p.name, w);
     name->setObjectName(QStringLiteral("detailName"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    Theme::setRole(name, Theme::Role::DialogTitle);
     auto* sub = new QLabel(p.playType + QStringLiteral(" · ") + QString::number(p.totalPeriods) + QStringLiteral(" 期计划"), w);
-    sub->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 12px;"));
+    Theme::setRole(sub, Theme::Role::Caption);
     texts->addWidget(name);
     texts->addWidget(sub);
     auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 22, w);
@@ -272,8 +270,7 @@ QWidget* PlannerDetailDialog::buildHeader(const Planner& p) {
 QWidget* PlannerDetailDialog::buildStats() {
     auto* w = new QWidget(this);
     w->setObjectName(QStringLiteral("detailStats"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("QWidget#detailStats { background: %1; }").arg(Theme::pageBackground.name()));
+    Theme::setRole(w, Theme::Role::Page);
     auto* lay = new QHBoxLayout(w);
     lay->setContentsMargins(8, 8, 8, 8);
     const std::optional<TodayStats>& t = _todayStats;
@@ -281,25 +278,24 @@ QWidget* PlannerDetailDialog::buildStats() {
     const bool streakHit = t && t->currentStreakIsHit;
     struct Block {
         QString label, value;
-        QColor color;
+        Theme::Tone tone;
     };
     const Block blocks[] = {
-        {QStringLiteral("今日计划期数"), value(t ? t->todayEmit : 0), Qt::black},
-        {QStringLiteral("今日中奖期数"), value(t ? t->todayHit : 0), Theme::accent},
-        {QStringLiteral("准确率"), t ? hitRateText(t->hitRate) : QStringLiteral("—"),
-         Theme::accent},
+        {QStringLiteral("今日计划期数"), value(t ? t->todayEmit : 0), Theme::Tone::None},
+        {QStringLiteral("今日中奖期数"), value(t ? t->todayHit : 0), Theme::Tone::Hit},
+        {QStringLiteral("准确率"), t ? hitRateText(t->hitRate) : QStringLiteral("—"), Theme::Tone::Hit},
         {streakHit ? QStringLiteral("当前连中") : QStringLiteral("当前连挂"), value(t ? t->currentStreak : 0),
-         streakHit ? Theme::accent : Theme::successDark},
-        {QStringLiteral("今日最大连中"), value(t ? t->todayMaxHitStreak : 0), Theme::accent},
-        {QStringLiteral("今日最大连挂"), value(t ? t->todayMaxMissStreak : 0), Theme::successDark},
+         streakHit ? Theme::Tone::Hit : Theme::Tone::Miss},
+        {QStringLiteral("今日最大连中"), value(t ? t->todayMaxHitStreak : 0), Theme::Tone::Hit},
+        {QStringLiteral("今日最大连挂"), value(t ? t->todayMaxMissStreak : 0), Theme::Tone::Miss},
     };
     for (const Block& b : blocks) {
         auto* col = new QVBoxLayout;
         auto* label = new QLabel(b.label, w);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::muted.name()));
+        Theme::setRole(label, Theme::Role::Hint);
         auto* val = new QLabel(b.value, w);
         val->setObjectName(QStringLiteral("stat:") + b.label);
-        val->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(b.color.name()));
+        Theme::setRole(val, Theme::Role::Stat, b.tone);
         col->addWidget(label, 0, Qt::AlignHCenter);
         col->addWidget(val, 0, Qt::AlignHCenter);
         lay->addLayout(col, 1);
@@ -323,10 +319,8 @@ QWidget* PlannerDetailDialog::buildBody() {
         auto* err = new QLabel(*_error, w);
         err->setObjectName(QStringLiteral("detailError"));
         err->setWordWrap(true);
-        err->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
-        auto* retry = new QPushButton(QStringLiteral("重试"), w);
-        retry->setObjectName(QStringLiteral("detailRetry"));
-        retry->setFlat(true);
+        Theme::setRole(err, Theme::Role::ErrorText);
+        QPushButton* retry = makeButton(QStringLiteral("重试"), Theme::Role::LinkButton, w, QStringLiteral("detailRetry"));
         connect(retry, &QPushButton::clicked, this, &PlannerDetailDialog::_loadHistory);
         lay->addWidget(err);
         lay->addWidget(retry, 0, Qt::AlignLeft);
@@ -337,7 +331,7 @@ QWidget* PlannerDetailDialog::buildBody() {
         auto* none = new QLabel(QStringLiteral("暂无出号记录\n等下一期开奖后会自动产生"), w);
         none->setObjectName(QStringLiteral("detailNone"));
         none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+        Theme::setRole(none, Theme::Role::Muted);
         lay->addStretch(1);
         lay->addWidget(none);
         lay->addStretch(1);
@@ -346,7 +340,7 @@ QWidget* PlannerDetailDialog::buildBody() {
     const auto current = currentOf(_emissions);
     lay->addWidget(current ? buildCurrentBox(*current) : buildIdleBox(shown()));
     auto* heading = new QLabel(QStringLiteral("历史出号"), w);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Theme::setRole(heading, Theme::Role::Strong);
     lay->addWidget(heading);
     for (const PlannerEmission& e : historyOf(_emissions))
         lay->addWidget(buildHistoryRow(e));
@@ -365,7 +359,7 @@ QWidget* PlannerDetailDialog::buildIdleBox(const Planner& p) {
                                     : QStringLiteral("上一期已结束\n等待下次出号"),
                             box);
     text->setObjectName(QStringLiteral("idleText"));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(text, Theme::Role::Muted);
     lay->addStretch(1);
     lay->addWidget(icon);
     lay->addWidget(text);
@@ -374,16 +368,16 @@ QWidget* PlannerDetailDialog::buildIdleBox(const Planner& p) {
 }
 
 QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
-    const QColor color = statusColor(e);
+    const Theme::Tone tone = statusTone(e);
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("currentBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#currentBox { border: 2px solid %1; border-radius: 8px; background: white; }").arg(color.name()));
+    Theme::setRole(box, Theme::Role::Card, tone);
     auto* lay = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;
     auto* range = new QLabel(PlannerText::shortIssue(e.startIssue) + QStringLiteral(" ~ ") + PlannerText::shortIssue(e.endIssue) +
                                  QStringLiteral(" 期"),
                              box);
-    range->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+    Theme::setRole(range, Theme::Role::Strong);
     QString chipText;
     if (e.status == QLatin1String("inProgress"))
         chipText = QStringLiteral("进行中(") + QString::number(e.currentPeriodIndex) + QLatin1Char(')');
@@ -391,10 +385,9 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
         chipText = QStringLiteral("中(") + QString::number(e.winAtPeriod) + QLatin1Char(')');
     else
         chipText = QStringLiteral("挂(") + QString::number(e.totalPeriods) + QLatin1Char(')');
-    auto* statusChip = chip(chipText, color, box);
+    auto* statusChip = chip(chipText, tone, box);
     statusChip->setObjectName(QStringLiteral("currentChip"));
     auto* bets = new QLabel(QString::number(e.totalBets) + QStringLiteral(" 注"), box);
-    bets->setStyleSheet(QStringLiteral("border: none;"));
     top->addWidget(range);
     top->addWidget(statusChip);
     top->addStretch(1);
@@ -403,7 +396,6 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
     if (!e.positions.isEmpty()) {
         auto* pos = new QLabel(QStringLiteral("位置：") + positionsText(e.positions), box);
         pos->setObjectName(QStringLiteral("currentPositions"));
-        pos->setStyleSheet(QStringLiteral("border: none;"));
         lay->addWidget(pos);
     }
     const QStringList lines = PlannerText::positionDigitLines(e.numbers);
@@ -412,7 +404,6 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
     numbers->setObjectName(QStringLiteral("currentNumbers"));
     numbers->setWordWrap(true);
     numbers->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    numbers->setStyleSheet(QStringLiteral("border: none;"));
     if (digitForm) {
         numbers->setText(lines.join(QLatin1Char('\n')));
     } else {
@@ -424,7 +415,7 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
                                       box);
             notice->setObjectName(QStringLiteral("oversizeNotice"));
             notice->setWordWrap(true);
-            notice->setStyleSheet(QStringLiteral("color: %1; border: none; font-size: 12px;").arg(Theme::amber.name()));
+            Theme::setRole(notice, Theme::Role::Caption, Theme::Tone::Warning);
             lay->addWidget(notice);
             numbers->setText(e.numbers.mid(0, kMaxShown).join(QLatin1Char(' ')) + QStringLiteral(" ..."));
         } else {
@@ -432,9 +423,7 @@ QWidget* PlannerDetailDialog::buildCurrentBox(const PlannerEmission& e) {
         }
     }
     lay->addWidget(numbers);
-    auto* copy = new QPushButton(QStringLiteral("复制"), box);
-    copy->setObjectName(QStringLiteral("copyNumbers"));
-    copy->setFlat(true);
+    QPushButton* copy = makeButton(QStringLiteral("复制"), Theme::Role::LinkButton, box, QStringLiteral("copyNumbers"));
     copy->setIcon(Icon::make(QStringLiteral("content_copy"), Theme::accent, 18));
     const QString copyText = PlannerText::copyText(e.numbers);
     connect(copy, &QPushButton::clicked, this, [this, copyText] {
@@ -451,20 +440,20 @@ QWidget* PlannerDetailDialog::buildHistoryRow(const PlannerEmission& e) {
     row->setObjectName(QStringLiteral("historyRow"));
     auto* lay = new QHBoxLayout(row);
     lay->setContentsMargins(0, 2, 0, 2);
-    QColor color = Theme::amber;
+    Theme::Tone tone = Theme::Tone::On;
     QString tag = QStringLiteral("进行");
     if (e.isWin()) {
-        color = Theme::accent;
+        tone = Theme::Tone::Hit;
         tag = QStringLiteral("中");
     } else if (e.status != QLatin1String("inProgress")) {
-        color = Theme::successDark;
+        tone = Theme::Tone::Miss;
         tag = QStringLiteral("挂");
     }
-    lay->addWidget(chip(tag, color, row));
+    lay->addWidget(chip(tag, tone, row));
     auto* range = new QLabel(PlannerText::shortIssue(e.startIssue) + QLatin1Char('-') + PlannerText::shortIssue(e.endIssue), row);
     range->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* bets = new QLabel(QString::number(e.totalBets) + QStringLiteral(" 注"), row);
-    bets->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(bets, Theme::Role::Muted);
     lay->addWidget(range);
     lay->addWidget(bets);
     lay->addStretch(1);
@@ -472,7 +461,7 @@ QWidget* PlannerDetailDialog::buildHistoryRow(const PlannerEmission& e) {
         auto* result = new QLabel(e.isWin() ? QStringLiteral("中(") + QString::number(e.winAtPeriod) + QLatin1Char(')')
                                             : QStringLiteral("挂(") + QString::number(e.totalPeriods) + QLatin1Char(')'),
                                   row);
-        result->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color.name()));
+        Theme::setRole(result, Theme::Role::AccentText, tone);
         lay->addWidget(result);
     }
     return row;

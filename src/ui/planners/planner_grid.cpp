@@ -6,6 +6,7 @@
 #include "components/spinner.h"
 #include "planners/planner_provider.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QCheckBox>
@@ -37,6 +38,20 @@ QColor plannerStateColor(PlannerColorState s) {
         break;
     }
     return Theme::muted;
+}
+
+Theme::Tone plannerStateTone(PlannerColorState s) {
+    switch (s) {
+    case PlannerColorState::red:
+        return Theme::Tone::None;
+    case PlannerColorState::yellow:
+        return Theme::Tone::Warning;
+    case PlannerColorState::green:
+        return Theme::Tone::Success;
+    case PlannerColorState::gray:
+        break;
+    }
+    return Theme::Tone::Off;
 }
 
 // ---- cards -------------------------------------------------------------------------------
@@ -345,7 +360,7 @@ PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Pla
     _errorText->setObjectName(QStringLiteral("plannerError"));
     _errorText->setWordWrap(true);
     _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::error.name()));
+    Theme::setRole(_errorText, Theme::Role::ErrorText);
     auto* retry = new QPushButton(QStringLiteral("重试"), _errorView);
     retry->setObjectName(QStringLiteral("plannerRetry"));
     retry->setFlat(true);
@@ -382,9 +397,9 @@ PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Pla
         el->setSpacing(4);
         auto* square = new QLabel(entry);
         square->setFixedSize(12, 12);
-        square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(plannerStateColor(state).name()));
+        Theme::setRole(square, Theme::Role::Swatch, plannerStateTone(state));
         auto* label = new QLabel(text, entry);
-        label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::textSecondary.name()));
+        Theme::setRole(label, Theme::Role::Caption);
         el->addWidget(square);
         el->addWidget(label);
         legend->addWidget(entry);
@@ -416,7 +431,7 @@ PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Pla
     _emptyText = new QLabel(_empty);
     _emptyText->setObjectName(QStringLiteral("plannerEmpty"));
     _emptyHint = new QLabel(_empty);
-    _emptyHint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+    Theme::setRole(_emptyHint, Theme::Role::Hint);
     for (QLabel* l : {_emptyIcon, _emptyText, _emptyHint})
         emptyLay->addWidget(l, 0, Qt::AlignHCenter);
     emptyLay->addStretch(1);

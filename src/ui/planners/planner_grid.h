@@ -1,4 +1,5 @@
 #pragma once
+#include "theme/roles.h"
 #include "planners/planner.h"
 
 #include <QPixmap>
@@ -16,6 +17,8 @@ class Spinner;
 class IconButton;
 
 QColor plannerStateColor(PlannerColorState s);
+// The same colour as a style tone, for widgets the style table paints.
+Theme::Tone plannerStateTone(PlannerColorState s);
 
 // The cards, painted in one pass: a burst of live updates costs one repaint of one widget.
 class PlannerCardsView : public QWidget {

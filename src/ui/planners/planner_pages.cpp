@@ -7,6 +7,7 @@
 #include "planners/planner_grid.h"
 #include "planners/planner_provider.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QHBoxLayout>
@@ -21,8 +22,7 @@ const QString kDefaultPlayType = QStringLiteral("二星直选");
 
 QWidget* hRule(QWidget* parent) {
     auto* r = new QWidget(parent);
-    r->setAttribute(Qt::WA_StyledBackground);
-    r->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider.name()));
+    Theme::setRole(r, Theme::Role::Rule);
     r->setFixedHeight(1);
     return r;
 }
@@ -44,7 +44,7 @@ PlannerPage::PlannerPage(AppContext* ctx, const QString& nameQuery, std::functio
     tools->setContentsMargins(8, 8, 8, 0);
     auto* free = new QPushButton(QStringLiteral("免费计划"), page);
     free->setObjectName(QStringLiteral("freePlans"));
-    free->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(free, Theme::Role::PrimaryButton);
     auto* search = new QLineEdit(page);
     search->setObjectName(QStringLiteral("plannerSearch"));
     search->setPlaceholderText(QStringLiteral("输入计划师名称搜索"));
@@ -52,7 +52,7 @@ PlannerPage::PlannerPage(AppContext* ctx, const QString& nameQuery, std::functio
     search->setText(nameQuery);
     auto* go = new QPushButton(QStringLiteral("搜索"), page);
     go->setObjectName(QStringLiteral("plannerSearchGo"));
-    go->setProperty("role", QStringLiteral("secondary"));
+    Theme::setRole(go, Theme::Role::SecondaryButton);
     tools->addWidget(free);
     tools->addWidget(search, 1);
     tools->addWidget(go);
@@ -103,17 +103,13 @@ QWidget* PlannerPage::buildPlayTypeTabs() {
     auto* more = new QPushButton(QStringLiteral("更多开发中..."), row);
     more->setObjectName(QStringLiteral("tab:more"));
     more->setEnabled(false);
-    more->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 4px 12px; }")
-                            .arg(Theme::pageBackground.name(), Theme::border.name()));
+    Theme::setRole(more, Theme::Role::PillButton);
     lay->addWidget(more);
     auto restyle = [buttons, planners] {
         const QString sel = planners->playType().value_or(kDefaultPlayType);
         for (QPushButton* b : buttons) {
             const bool on = b->text() == sel;
-            b->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; padding: 4px 12px; }")
-                                      .arg(Theme::accent.name())
-                                : QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 12px; padding: 4px 12px; }")
-                                      .arg(Theme::divider.name()));
+            Theme::setRole(b, Theme::Role::PillButton, on ? Theme::Tone::On : Theme::Tone::None);
         }
     };
     restyle();
@@ -130,18 +126,17 @@ FavoritesPage::FavoritesPage(PlannerProvider* planners, std::function<void(const
     lay->setSpacing(0);
     auto* band = new QWidget(page);
     band->setObjectName(QStringLiteral("favoritesHeader"));
-    band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QWidget#favoritesHeader { background: #FFF8E1; }"));
+    Theme::setRole(band, Theme::Role::Band, Theme::Tone::Warning);
     auto* bl = new QHBoxLayout(band);
     bl->setContentsMargins(12, 10, 12, 10);
     auto* star = new QLabel(band);
     star->setPixmap(Icon::pixmap(QStringLiteral("star"), Theme::amber, 24));
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(QStringLiteral("我的收藏"), band);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    Theme::setRole(title, Theme::Role::Heading);
     auto* sub = new QLabel(QStringLiteral("聚合显示已订阅的所有计划师（跨彩种、跨玩法）"), band);
     sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    Theme::setRole(sub, Theme::Role::Caption);
     texts->addWidget(title);
     texts->addWidget(sub);
     auto* refresh = new QPushButton(QStringLiteral("刷新"), band);

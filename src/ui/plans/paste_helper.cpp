@@ -1,6 +1,7 @@
 #include "plans/paste_helper.h"
 
 #include "platform/clipboard.h"
+#include "theme/roles.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -47,7 +48,7 @@ void showManualPasteDialog(QWidget* context, const QString& title, Done done) {
     dialog->setModal(true);
     auto* lay = new QVBoxLayout(dialog);
     auto* heading = new QLabel(title, dialog);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    Theme::setRole(heading, Theme::Role::DialogTitle);
     auto* explain = new QLabel(explanation(), dialog);
     explain->setObjectName(QStringLiteral("manualPasteExplain"));
     explain->setWordWrap(true);

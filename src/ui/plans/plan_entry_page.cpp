@@ -2,6 +2,7 @@
 
 #include "components/chip.h"
 #include "components/flow_layout.h"
+#include "components/button.h"
 #include "components/snackbar.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
@@ -36,23 +37,12 @@ constexpr int kDigitSpacing = 5;
 QFrame* card(const QString& name, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(name, Theme::border.name()));
+    Theme::setRole(f, Theme::Role::Card);
     return f;
 }
 
-QPushButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("role", QStringLiteral("secondary"));
-    return b;
-}
-
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textPrimary.name()));
-    return l;
+    return new QLabel(text, parent);
 }
 
 // A digit of the position grid: a disc, red with white bold text when picked.
@@ -60,10 +50,8 @@ QPushButton* digitButton(int digit, QWidget* parent) {
     auto* b = new QPushButton(QString::number(digit), parent);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(kDigitSize, kDigitSize);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px; }"
-                                    "QPushButton:checked { background: %3; color: white; font-weight: bold; }")
-                         .arg(Theme::divider.name(), Theme::textPrimary.name(), Theme::accent.name()));
+    b->setFixedSize(kDigitSize, kDigitSize); // the style's 14 px radius makes it a disc
+    Theme::setRole(b, Theme::Role::DigitButton);
     return b;
 }
 
@@ -79,7 +67,7 @@ public:
     }
 };
 
-QString rowStyleColor(double v) { return v >= 0 ? Theme::accent.name() : Theme::successDark.name(); }
+QColor profitColor(double v) { return v >= 0 ? Theme::accent : Theme::successDark; }
 
 } // namespace
 
@@ -100,9 +88,7 @@ PlanEntryPage::PlanEntryPage(PlanEntryModel model, PlanPageDeps deps, QWidget* p
 
     _summaryHost = new QWidget(this);
     _summaryHost->setObjectName(QStringLiteral("planSummary"));
-    _summaryHost->setAttribute(Qt::WA_StyledBackground);
-    _summaryHost->setStyleSheet(QStringLiteral("QWidget#planSummary { background: %1; border-radius: 8px; }")
-                                    .arg(Theme::selectedBackground.name()));
+    Theme::setRole(_summaryHost, Theme::Role::Band, Theme::Tone::On);
     _summary = new FlowLayout(_summaryHost, 16, 4);
     _summary->setContentsMargins(12, 8, 12, 8);
     lay->addWidget(_summaryHost);
@@ -123,7 +109,7 @@ QWidget* PlanEntryPage::buildDigitGrid() {
     grid->setVerticalSpacing(8);
     for (int pos = 0; pos < 5; ++pos) {
         auto* name = new QLabel(PlayTypes::positionLongName(pos), host);
-        name->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::accent.name()));
+        Theme::setRole(name, Theme::Role::AccentText);
         auto* digits = new DigitRow(host);
         auto* row = new FlowLayout(digits, kDigitSpacing, kDigitSpacing);
         row->setContentsMargins(0, 0, 0, 0);
@@ -150,12 +136,9 @@ QWidget* PlanEntryPage::buildDigitGrid() {
             {QStringLiteral("清"), PlanEntryModel::Clear}};
         static const char* const names[] = {"all", "invert", "clear"};
         for (int i = 0; i < actions.size(); ++i) {
-            auto* b = new QPushButton(actions[i].first, quickBox);
-            b->setObjectName(QStringLiteral("quick:%1:%2").arg(pos).arg(QLatin1String(names[i])));
-            b->setCursor(Qt::PointingHandCursor);
+            QPushButton* b = makeButton(actions[i].first, Theme::Role::MiniButton, quickBox,
+                                        QStringLiteral("quick:%1:%2").arg(pos).arg(QLatin1String(names[i])));
             b->setFixedSize(30, 26);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 4px; }")
-                                 .arg(Theme::textPrimary.name(), Theme::border.name()));
             const auto action = actions[i].second;
             connect(b, &QPushButton::clicked, this, [this, pos, action] {
                 _model._quickAction(pos, action);
@@ -203,7 +186,7 @@ QWidget* PlanEntryPage::buildComboSelector() {
     auto* head = new QHBoxLayout;
     auto* heading = new QLabel(_model.comboHeading(), host);
     heading->setObjectName(QStringLiteral("comboHeading"));
-    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Theme::setRole(heading, Theme::Role::Strong);
     head->addWidget(heading);
     head->addStretch();
     if (_model.showsComboButtons()) {
@@ -212,7 +195,7 @@ QWidget* PlanEntryPage::buildComboSelector() {
             {QStringLiteral("反选"), QStringLiteral("combosInvert"), &PlanEntryModel::invertCombos},
             {QStringLiteral("清空"), QStringLiteral("combosClear"), &PlanEntryModel::clearCombos}};
         for (const auto& [text, name, op] : buttons) {
-            QPushButton* b = smallButton(text, name, host);
+            QPushButton* b = makeButton(text, Theme::Role::SecondaryButton, host, name);
             connect(b, &QPushButton::clicked, this, [this, op = op] {
                 (_model.*op)();
                 refreshSelection();
@@ -247,8 +230,7 @@ QWidget* PlanEntryPage::buildComboSelector() {
     const int line = _numbers->fontMetrics().lineSpacing();
     _numbers->setMinimumHeight(line * 4 + 14);
     _numbers->setMaximumHeight(line * 6 + 14);
-    _numbers->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; background: white; }")
-                                .arg(Theme::border.name()));
+    Theme::setRole(_numbers, Theme::Role::Input);
     connect(_numbers, &QPlainTextEdit::textChanged, this, [this] {
         _model.setNumberText(_numbers->toPlainText());
         refreshSummary();
@@ -261,9 +243,9 @@ QWidget* PlanEntryPage::buildActionRow() {
     auto* host = new QWidget(this);
     auto* row = new FlowLayout(host, 8, 8);
     row->setContentsMargins(0, 0, 0, 0);
-    QPushButton* copy = smallButton(QStringLiteral("复制"), QStringLiteral("copyNumbers"), host);
-    QPushButton* paste = smallButton(QStringLiteral("粘贴"), QStringLiteral("pasteNumbers"), host);
-    QPushButton* clear = smallButton(QStringLiteral("清空"), QStringLiteral("clearAll"), host);
+    QPushButton* copy = makeButton(QStringLiteral("复制"), Theme::Role::SecondaryButton, host, QStringLiteral("copyNumbers"));
+    QPushButton* paste = makeButton(QStringLiteral("粘贴"), Theme::Role::SecondaryButton, host, QStringLiteral("pasteNumbers"));
+    QPushButton* clear = makeButton(QStringLiteral("清空"), Theme::Role::SecondaryButton, host, QStringLiteral("clearAll"));
     connect(copy, &QPushButton::clicked, this, &PlanEntryPage::copyNumbers);
     connect(paste, &QPushButton::clicked, this, &PlanEntryPage::pasteNumbers);
     connect(clear, &QPushButton::clicked, this, &PlanEntryPage::clearAll);
@@ -288,10 +270,7 @@ QWidget* PlanEntryPage::buildActionRow() {
     pl->addWidget(periods);
     row->addWidget(periodsBox);
 
-    auto* submit = new QPushButton(QStringLiteral("提交计划"), host);
-    submit->setObjectName(QStringLiteral("submitPlan"));
-    submit->setProperty("role", QStringLiteral("primary"));
-    submit->setCursor(Qt::PointingHandCursor);
+    QPushButton* submit = makeButton(QStringLiteral("提交计划"), Theme::Role::PrimaryButton, host, QStringLiteral("submitPlan"));
     connect(submit, &QPushButton::clicked, this, &PlanEntryPage::submitPlan);
     row->addWidget(submit);
     return host;
@@ -390,10 +369,8 @@ QWidget* PlanEntryPage::buildParameters() {
     enableFields();
     lay->addWidget(modes);
 
-    auto* compute = new QPushButton(QStringLiteral("计算追号倍投"), box);
-    compute->setObjectName(QStringLiteral("computeSchedule"));
-    compute->setProperty("role", QStringLiteral("primary"));
-    compute->setCursor(Qt::PointingHandCursor);
+    QPushButton* compute =
+        makeButton(QStringLiteral("计算追号倍投"), Theme::Role::PrimaryButton, box, QStringLiteral("computeSchedule"));
     connect(compute, &QPushButton::clicked, this, &PlanEntryPage::computeSchedule);
     auto* cr = new QHBoxLayout;
     cr->addWidget(compute);
@@ -409,8 +386,7 @@ QWidget* PlanEntryPage::buildTable() {
     empty->setObjectName(QStringLiteral("betTablePlaceholder"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setMinimumHeight(80);
-    empty->setStyleSheet(QStringLiteral("color: %1; background: white; border: 1px dashed %2; border-radius: 8px;")
-                             .arg(Theme::muted.name(), Theme::border.name()));
+    Theme::setRole(empty, Theme::Role::EmptyBox);
     _table = new QTableWidget(0, 7, _tableStack);
     _table->setObjectName(QStringLiteral("betTable"));
     _table->setHorizontalHeaderLabels({QStringLiteral("期号"), QStringLiteral("倍数"), QStringLiteral("当期投入"),
@@ -424,10 +400,7 @@ QWidget* PlanEntryPage::buildTable() {
     _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _table->horizontalHeader()->setMinimumSectionSize(76);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    _table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid %1; border-radius: 8px; gridline-color: %2; }"
-                                         "QHeaderView::section { background: %3; color: %4; font-weight: bold; border: none; padding: 6px; }")
-                              .arg(Theme::border.name(), Theme::divider.name(), Theme::selectedBackground.name(),
-                                   Theme::accent.name()));
+    Theme::setRole(_table, Theme::Role::Table, Theme::Tone::On);
     _tableStack->addWidget(empty);
     _tableStack->addWidget(_table);
     return _tableStack;
@@ -452,12 +425,12 @@ void PlanEntryPage::refreshSummary() {
         auto* l = new QLabel(parts[i].text, _summaryHost);
         l->setObjectName(QStringLiteral("summary:%1").arg(i));
         l->setWordWrap(parts[i].tone == SummaryPart::Error);
-        QString color = Theme::textPrimary.name();
+        Theme::Tone tone = Theme::Tone::None;
         if (parts[i].tone == SummaryPart::Hint)
-            color = Theme::orange.name();
+            tone = Theme::Tone::Warning;
         else if (parts[i].tone == SummaryPart::Error)
-            color = Theme::error.name();
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
+            tone = Theme::Tone::Error;
+        Theme::setRole(l, Theme::Role::Text, tone);
         _summary->addWidget(l);
     }
 }
@@ -493,9 +466,9 @@ void PlanEntryPage::refreshTable() {
                 item->setForeground(Theme::error);
             } else if (c == 5) {
                 item->setFont(bold);
-                item->setForeground(QColor(rowStyleColor(r.profit)));
+                item->setForeground(profitColor(r.profit));
             } else if (c == 6) {
-                item->setForeground(QColor(rowStyleColor(r.profitRate)));
+                item->setForeground(profitColor(r.profitRate));
             }
             _table->setItem(i, c, item);
         }

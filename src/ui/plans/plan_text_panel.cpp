@@ -7,6 +7,7 @@
 #include "plans/plan_template.h"
 #include "plans/plan_text_panel_model.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QFontDatabase>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString colorCss(bool loss) { return QStringLiteral("color: %1; font-weight: bold;").arg((loss ? Theme::successDark : Theme::accent).name()); }
+Theme::Tone profitTone(bool loss) { return loss ? Theme::Tone::Miss : Theme::Tone::Hit; }
 
 } // namespace
 
@@ -30,8 +31,7 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
                              QWidget* parent)
     : QWidget(parent), _plans(plans), _templates(templates), _onEditTemplate(std::move(onEditTemplate)) {
     setObjectName(QStringLiteral("planPanel"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#planPanel { background: white; }"));
+    Theme::setRole(this, Theme::Role::Surface);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -39,23 +39,19 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     // Tab row: the one tab, then the template in use and the time of this text.
     auto* tabs = new QWidget(this);
     tabs->setObjectName(QStringLiteral("planTextTabs"));
-    tabs->setAttribute(Qt::WA_StyledBackground);
-    tabs->setStyleSheet(QStringLiteral("QWidget#planTextTabs { background: white; border-bottom: 1px solid %1; }")
-                            .arg(Theme::border.name()));
+    Theme::setRole(tabs, Theme::Role::Header);
     auto* tl = new QHBoxLayout(tabs);
     tl->setContentsMargins(12, 0, 12, 0);
     tl->setSpacing(12);
     auto* tab = new QLabel(QStringLiteral("文本计划"), tabs);
     tab->setObjectName(QStringLiteral("planTextTab"));
-    tab->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; padding: 10px 4px 8px 4px;"
-                                      " border-bottom: 2px solid %1;")
-                           .arg(Theme::accent.name()));
+    Theme::setRole(tab, Theme::Role::TabLabel);
     _templateLabel = new QLabel(tabs);
     _templateLabel->setObjectName(QStringLiteral("planTextTemplate"));
     _updatedLabel = new QLabel(tabs);
     _updatedLabel->setObjectName(QStringLiteral("planTextUpdated"));
     for (QLabel* l : {_templateLabel, _updatedLabel})
-        l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+        Theme::setRole(l, Theme::Role::Caption);
     tl->addWidget(tab, 0, Qt::AlignBottom);
     tl->addStretch(1);
     tl->addWidget(_templateLabel);
@@ -68,7 +64,7 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     _hint->setObjectName(QStringLiteral("planTextHint"));
     _hint->setAlignment(Qt::AlignCenter);
     _hint->setWordWrap(true);
-    _hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_hint, Theme::Role::Muted);
     _textView = new QTextEdit(_body);
     _textView->setObjectName(QStringLiteral("planText"));
     _textView->setAccessibleName(QStringLiteral("文本计划"));
@@ -85,9 +81,7 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     // Profit bar, right-aligned, over the finished plans of the view.
     _profitBar = new QWidget(this);
     _profitBar->setObjectName(QStringLiteral("planProfitBar"));
-    _profitBar->setAttribute(Qt::WA_StyledBackground);
-    _profitBar->setStyleSheet(QStringLiteral("QWidget#planProfitBar { background: %1; border-top: 1px solid %2; }")
-                                  .arg(Theme::pageBackground.name(), Theme::border.name()));
+    Theme::setRole(_profitBar, Theme::Role::Footer, Theme::Tone::Off);
     auto* pl = new QHBoxLayout(_profitBar);
     pl->setContentsMargins(12, 6, 12, 6);
     pl->setSpacing(2);
@@ -95,11 +89,7 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     _profitTotal->setObjectName(QStringLiteral("planProfitTotal"));
     _profitRate = new QLabel(_profitBar);
     _profitRate->setObjectName(QStringLiteral("planProfitRate"));
-    auto caption = [this](const QString& text) {
-        auto* l = new QLabel(text, _profitBar);
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textPrimary.name()));
-        return l;
-    };
+    auto caption = [this](const QString& text) { return new QLabel(text, _profitBar); };
     pl->addStretch(1);
     pl->addWidget(caption(QStringLiteral("实际盈利: ")));
     pl->addWidget(_profitTotal);
@@ -111,9 +101,7 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     // Actions; they wrap on narrow windows instead of being cut off.
     auto* actions = new QWidget(this);
     actions->setObjectName(QStringLiteral("planTextActions"));
-    actions->setAttribute(Qt::WA_StyledBackground);
-    actions->setStyleSheet(QStringLiteral("QWidget#planTextActions { background: white; border-top: 1px solid %1; }")
-                               .arg(Theme::border.name()));
+    Theme::setRole(actions, Theme::Role::Footer);
     auto* al = new FlowLayout(actions, 8, 6);
     al->setContentsMargins(12, 8, 12, 8);
     QToolButton* edit = action(QStringLiteral("planEditTemplate"), QStringLiteral("edit_note"), QStringLiteral("修改模板"), true);
@@ -151,12 +139,7 @@ QToolButton* PlanTextPanel::action(const QString& objectName, const QString& ico
     b->setIconSize(QSize(18, 18));
     b->setEnabled(enabled);
     b->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: white; border: 1px solid %2; border-radius: 6px;"
-                                    " padding: 5px 10px; }"
-                                    " QToolButton:hover { background: %3; }"
-                                    " QToolButton:disabled { color: %4; border-color: %5; }")
-                         .arg(QColor(Qt::black).name(), Theme::textSecondary.name(), Theme::pageBackground.name(),
-                              Theme::muted.name(), Theme::border.name()));
+    Theme::setRole(b, Theme::Role::ActionButton);
     return b;
 }
 
@@ -187,9 +170,9 @@ void PlanTextPanel::rebuild() {
     _profitBar->setVisible(profit.has_value());
     if (profit) {
         _profitTotal->setText(profit->totalText());
-        _profitTotal->setStyleSheet(colorCss(profit->totalIsLoss()));
+        Theme::setRole(_profitTotal, Theme::Role::AccentText, profitTone(profit->totalIsLoss()));
         _profitRate->setText(profit->rateText());
-        _profitRate->setStyleSheet(colorCss(profit->rateIsLoss()));
+        Theme::setRole(_profitRate, Theme::Role::AccentText, profitTone(profit->rateIsLoss()));
     }
 }
 

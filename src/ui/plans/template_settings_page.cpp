@@ -3,6 +3,7 @@
 #include "components/icon_button.h"
 #include "components/snackbar.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QCheckBox>
@@ -65,7 +66,7 @@ protected:
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+    Theme::setRole(l, Theme::Role::Caption);
     return l;
 }
 
@@ -95,16 +96,14 @@ QString previewHtml(const QString& text) {
 TemplateSettingsPage::TemplateSettingsPage(TemplateProvider* templates, QWidget* parent)
     : QWidget(parent), _model(new TemplateSettingsModel(templates, this)) {
     setObjectName(QStringLiteral("templateSettingsPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#templateSettingsPage { background: white; }"));
+    Theme::setRole(this, Theme::Role::Surface);
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildList(), 0);
     auto* rule = new QWidget(this);
-    rule->setAttribute(Qt::WA_StyledBackground);
     rule->setFixedWidth(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::divider.name()));
+    Theme::setRole(rule, Theme::Role::Rule);
     root->addWidget(rule);
     root->addWidget(buildEditor(), 1);
 
@@ -124,13 +123,11 @@ QWidget* TemplateSettingsPage::buildList() {
     lay->setSpacing(0);
     auto* header = new QWidget(list);
     header->setObjectName(QStringLiteral("templateListHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#templateListHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(Theme::pageBackground.name(), Theme::border.name()));
+    Theme::setRole(header, Theme::Role::Header, Theme::Tone::Off);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(12, 4, 4, 4);
     auto* title = new QLabel(QStringLiteral("模板列表"), header);
-    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Theme::setRole(title, Theme::Role::Strong);
     auto* add = new IconButton(QStringLiteral("add_circle_outline"), QStringLiteral("新建模板"), Theme::accent, 22, header);
     add->setObjectName(QStringLiteral("templateAdd"));
     connect(add, &QToolButton::clicked, _model, [this] { _model->_addTemplate(QDateTime::currentMSecsSinceEpoch()); });
@@ -155,7 +152,7 @@ QWidget* TemplateSettingsPage::buildEditor() {
     _empty->setObjectName(QStringLiteral("templateEditEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setMinimumHeight(160);
-    _empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted.name()));
+    Theme::setRole(_empty, Theme::Role::Muted);
     area->addWidget(_empty);
 
     _form = new QWidget(_editArea);
@@ -194,9 +191,7 @@ QWidget* TemplateSettingsPage::buildEditor() {
     _remark->setObjectName(QStringLiteral("templateRemark"));
     _remark->setAccessibleName(QStringLiteral("备注"));
     _remark->setPlaceholderText(QStringLiteral("计划底部的自定义内容"));
-    _remark->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; background: white; }"
-                                          " QPlainTextEdit:focus { border: 1px solid %2; }")
-                               .arg(Theme::border.name(), Theme::accent.name()));
+    Theme::setRole(_remark, Theme::Role::Input);
     const int line = QFontMetrics(_remark->font()).lineSpacing();
     _remark->setFixedHeight(line * 5 + 16);
     lay->addLayout(labelled(QStringLiteral("备注"), _remark));
@@ -234,19 +229,17 @@ QWidget* TemplateSettingsPage::buildEditor() {
     buttons->setSpacing(12);
     auto* saveButton = new QPushButton(QStringLiteral("保存模板"), form);
     saveButton->setObjectName(QStringLiteral("templateSave"));
-    saveButton->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(saveButton, Theme::Role::PrimaryButton);
     saveButton->setCursor(Qt::PointingHandCursor);
     connect(saveButton, &QPushButton::clicked, this, &TemplateSettingsPage::save);
     _delete = new QPushButton(QStringLiteral("删除模板"), form);
     _delete->setObjectName(QStringLiteral("templateDelete"));
     _delete->setCursor(Qt::PointingHandCursor);
-    _delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %1; border-radius: 6px;"
-                                          " padding: 5px 16px; } QPushButton:hover { background: %2; }")
-                               .arg(Theme::accent.name(), Theme::selectedBackground.name()));
+    Theme::setRole(_delete, Theme::Role::OutlineButton, Theme::Tone::On);
     connect(_delete, &QPushButton::clicked, _model, &TemplateSettingsModel::_deleteTemplate);
     _defaultNote = new QLabel(QStringLiteral("(默认模板可修改但不可删除)"), form);
     _defaultNote->setObjectName(QStringLiteral("templateDefaultNote"));
-    _defaultNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::muted.name()));
+    Theme::setRole(_defaultNote, Theme::Role::Hint);
     buttons->addWidget(saveButton);
     buttons->addWidget(_delete);
     buttons->addWidget(_defaultNote);
@@ -260,9 +253,7 @@ QWidget* TemplateSettingsPage::buildEditor() {
     _preview->setWordWrap(true);
     _preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    _preview->setStyleSheet(QStringLiteral("QLabel#templatePreview { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                           " padding: 10px; color: %3; }")
-                                .arg(Theme::pageBackground.name(), Theme::border.name(), Theme::textPrimary.name()));
+    Theme::setRole(_preview, Theme::Role::Preview);
     lay->addWidget(_preview);
     area->addWidget(form);
     area->addStretch(1);
@@ -291,10 +282,7 @@ void TemplateSettingsPage::rebuildList() {
         auto* row = new TemplateRow([this, t] { _model->_selectForEdit(t); }, _rows->parentWidget());
         row->setObjectName(QStringLiteral("templateRow:") + t->id);
         row->setAccessibleName(t->name);
-        row->setStyleSheet(QStringLiteral("QFrame { background: %1; border-bottom: 1px solid %2; }"
-                                          " QFrame:focus { background: %3; } QLabel { background: transparent; border: none; }")
-                               .arg(t == editing ? Theme::selectedBackground.name() : QStringLiteral("white"),
-                                    Theme::divider.name(), Theme::selectedBackground.name()));
+        Theme::setRole(row, Theme::Role::ListRow, t == editing ? Theme::Tone::On : Theme::Tone::None);
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(10, 8, 4, 8);
         rl->setSpacing(8);
@@ -307,10 +295,10 @@ void TemplateSettingsPage::rebuildList() {
         texts->setSpacing(2);
         auto* name = new QLabel(row);
         name->setObjectName(QStringLiteral("templateRowName"));
-        name->setStyleSheet(inUse ? QStringLiteral("font-weight: bold;") : QString());
+        Theme::setRole(name, inUse ? Theme::Role::Strong : Theme::Role::None);
         auto* sub = new QLabel(row);
         sub->setObjectName(QStringLiteral("templateRowSub"));
-        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::textSecondary.name()));
+        Theme::setRole(sub, Theme::Role::Caption);
         // Long names and signatures end in an ellipsis inside the fixed list width.
         const int room = 180 - 10 - 20 - 8 - 8 - 30 - 4;
         name->setText(name->fontMetrics().elidedText(t->name, Qt::ElideRight, room));

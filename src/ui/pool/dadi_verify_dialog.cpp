@@ -7,6 +7,7 @@
 #include "pool/pool_widgets.h"
 #include "pool/verify_service.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <functional>
@@ -97,15 +98,15 @@ const QString kPositionNames[DadiVerifyModel::kPositions] = {u"万"_s, u"千"_s,
 
 struct Figure {
     QString label;
-    QColor color;
+    Theme::Tone tone;
 };
 
 const QList<Figure>& figures() {
-    static const QList<Figure> list{{u"正确期数"_s, Theme::accent},
-                                    {u"错误期数"_s, Theme::successDark},
-                                    {u"连中期数"_s, Theme::accent},
-                                    {u"连错期数"_s, Theme::successDark},
-                                    {u"当前遗漏"_s, Theme::orange}};
+    static const QList<Figure> list{{u"正确期数"_s, Theme::Tone::Hit},
+                                    {u"错误期数"_s, Theme::Tone::Miss},
+                                    {u"连中期数"_s, Theme::Tone::Hit},
+                                    {u"连错期数"_s, Theme::Tone::Miss},
+                                    {u"当前遗漏"_s, Theme::Tone::Warning}};
     return list;
 }
 
@@ -134,8 +135,7 @@ QHBoxLayout* hbox(QWidget* w) {
 QFrame* box(const QString& objectName, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(objectName);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(objectName, Theme::border.name()));
+    Theme::setRole(f, Theme::Role::Card);
     return f;
 }
 
@@ -143,15 +143,11 @@ QFrame* box(const QString& objectName, QWidget* parent) {
 
 DadiVerifyDialog::DadiVerifyDialog(VerifyService* service, const Clock* clock, const QList<LotteryMeta>& kinds,
                                    const QString& currentLotteryName, QWidget* parent)
-    : QDialog(parent), _service(service), _kinds(kinds), _model(new DadiVerifyModel(service, clock, this)),
-      _draws(new DrawListModel(_model, this)), _root(new QVBoxLayout(this)), _spinTimer(new QTimer(this)) {
+    : ToolDialog(u"出号验证（大底验证）"_s, u"fact_check"_s, parent, QSize(kLargestWidth, kLargestHeight)),
+      _service(service), _kinds(kinds), _model(new DadiVerifyModel(service, clock, this)),
+      _draws(new DrawListModel(_model, this)), _root(content()), _spinTimer(new QTimer(this)) {
     setObjectName(u"dadiVerifyDialog"_s);
-    setWindowTitle(u"出号验证（大底验证）"_s);
-    setModal(true);
-    setStyleSheet(QStringLiteral("QDialog#dadiVerifyDialog { background: %1; }").arg(Theme::pageBackground.name()));
-    _root->setContentsMargins(0, 0, 0, 0);
-    _root->setSpacing(0);
-    _root->addWidget(PoolUi::titleBar(this, u"fact_check"_s, u"出号验证（大底验证）"_s, u"使用帮助"_s, [this] { _showHelp(); }));
+    setHelp(DadiVerifyModel::helpTitle(), DadiVerifyModel::helpText(), u"使用帮助"_s);
     _model->setLotteryCode(DadiVerifyModel::openingLottery(kinds, currentLotteryName));
     _spinTimer->setInterval(80);
     connect(_spinTimer, &QTimer::timeout, this, &DadiVerifyDialog::tickSpinner);
@@ -163,27 +159,20 @@ DadiVerifyDialog::DadiVerifyDialog(VerifyService* service, const Clock* clock, c
         _draws->outcomesChanged();
         refreshResult();
     });
-    if (parent)
-        parent->window()->installEventFilter(this);
-    fitToWindow();
+    arrange();
 }
 
 bool DadiVerifyDialog::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = ToolDialog::eventFilter(watched, event);
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && parentWidget() &&
         watched == parentWidget()->window())
-        fitToWindow();
-    return QDialog::eventFilter(watched, event);
+        arrange();
+    return handled;
 }
 
-void DadiVerifyDialog::fitToWindow() {
+void DadiVerifyDialog::arrange() {
     const QSize window = parentWidget() ? parentWidget()->window()->size() : QSize(1280, 800);
     const bool narrow = window.width() < kNarrowBelow;
-    if (narrow)
-        resize(qMax(300, window.width() - 16), qMax(400, window.height() - 24));
-    else
-        resize(qMin(1100, window.width() - 80), qMin(720, qMax(400, window.height() - 48)));
-    if (parentWidget() && isVisible())
-        move(parentWidget()->window()->geometry().center() - rect().center());
     if (!_built || narrow != _narrow) {
         _narrow = narrow;
         rebuild();
@@ -223,8 +212,8 @@ void DadiVerifyDialog::rebuild() {
         QWidget* list = buildDrawList(body);
         list->setFixedWidth(360);
         auto* divider = new QFrame(body);
-        divider->setFrameShape(QFrame::VLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::border.name()));
+        divider->setFixedWidth(1);
+        Theme::setRole(divider, Theme::Role::Rule);
         hbox(body)->addWidget(list);
         hbox(body)->addWidget(divider);
         hbox(body)->addWidget(buildSettings(body), 1);
@@ -244,7 +233,7 @@ QWidget* DadiVerifyDialog::buildLotteryRows(QWidget* parent) {
     lay->setSpacing(8);
 
     QWidget* first = row(w);
-    hbox(first)->addWidget(PoolUi::label(u"彩种："_s, Theme::textPrimary, 14, false, first));
+    hbox(first)->addWidget(PoolUi::label(u"彩种："_s, Theme::Role::None, first));
     _lottery = new QComboBox(first);
     _lottery->setObjectName(u"lotteryCombo"_s);
     _lottery->setAccessibleName(u"彩种："_s);
@@ -261,16 +250,11 @@ QWidget* DadiVerifyDialog::buildLotteryRows(QWidget* parent) {
 
     QWidget* toggle = row(w, 0);
     _fetchModes = new QButtonGroup(toggle);
-    const QString segment = QStringLiteral(
-        "QPushButton { background: white; color: %1; border: 1px solid %2; padding: 5px 14px; }"
-        "QPushButton:checked { background: %2; color: white; }");
     int id = 0;
     for (const QString& text : {u"按期数"_s, u"按日期"_s}) {
-        auto* b = PoolUi::button(text, id == 0 ? u"fetchByCount"_s : u"fetchByDate"_s, QString(), toggle);
+        auto* b = makeButton(text, Theme::Role::SegmentButton, toggle, id == 0 ? u"fetchByCount"_s : u"fetchByDate"_s);
         b->setCheckable(true);
-        b->setStyleSheet(segment.arg(Theme::textPrimary.name(), Theme::accent.name()) +
-                         (id == 0 ? u"QPushButton { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"_s
-                                  : u"QPushButton { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"_s));
+        b->setProperty("edge", id == 0 ? u"first"_s : u"last"_s);
         _fetchModes->addButton(b, id++);
         hbox(toggle)->addWidget(b);
     }
@@ -300,8 +284,8 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(6);
     const auto updateButton = [this](QWidget* host, bool shortForm) {
-        auto* b = PoolUi::button(DadiVerifyModel::updateButtonText(false, shortForm), u"updateHistory"_s,
-                                 u"primary"_s, host);
+        auto* b = makeButton(DadiVerifyModel::updateButtonText(false, shortForm), Theme::Role::PrimaryButton, host,
+                             u"updateHistory"_s);
         b->setProperty("shortForm", shortForm);
         connect(b, &QPushButton::clicked, this, [this] { _refreshHistory(); });
         _updateButtons << b;
@@ -309,7 +293,7 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
     };
 
     _countRow = row(w);
-    hbox(_countRow)->addWidget(PoolUi::label(u"拉取期数："_s, Theme::textPrimary, 14, false, _countRow));
+    hbox(_countRow)->addWidget(PoolUi::label(u"拉取期数："_s, Theme::Role::None, _countRow));
     _count = new QLineEdit(_model->countText(), _countRow);
     _count->setObjectName(u"countField"_s);
     _count->setAccessibleName(u"拉取期数："_s);
@@ -317,9 +301,9 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
     _count->setFixedWidth(80);
     connect(_count, &QLineEdit::textChanged, this, [this](const QString& t) { _model->setCountText(t); });
     hbox(_countRow)->addWidget(_count);
-    hbox(_countRow)->addWidget(PoolUi::label(u"期"_s, Theme::textPrimary, 14, false, _countRow));
+    hbox(_countRow)->addWidget(PoolUi::label(u"期"_s, Theme::Role::None, _countRow));
     if (!_narrow)
-        hbox(_countRow)->addWidget(PoolUi::label(u"（最多 5000 期）"_s, Theme::muted, 12, false, _countRow));
+        hbox(_countRow)->addWidget(PoolUi::label(u"（最多 5000 期）"_s, Theme::Role::Hint, _countRow));
     hbox(_countRow)->addStretch(1);
     hbox(_countRow)->addWidget(updateButton(_countRow, false));
     lay->addWidget(_countRow);
@@ -331,7 +315,7 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
     QWidget* dates = row(_dateRow, 6);
     const auto dateBox = [this](QWidget* host, const QString& name, const QString& label, const QDate& value,
                                 const std::function<void(const QDate&)>& set) {
-        hbox(host)->addWidget(PoolUi::label(label, Theme::textPrimary, 14, false, host));
+        hbox(host)->addWidget(PoolUi::label(label, Theme::Role::None, host));
         auto* icon = new QLabel(host);
         icon->setPixmap(Icon::pixmap(u"calendar_today"_s, Theme::textSecondary, 16, devicePixelRatioF()));
         auto* edit = new QDateEdit(value, host);
@@ -354,8 +338,8 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
         hbox(dates)->addSpacing(8);
     for (int i = 0; i < DadiVerifyModel::quickRanges().size(); ++i) {
         const QString label = DadiVerifyModel::quickRanges().at(i).label;
-        auto* b = PoolUi::button(label, u"quick:"_s + label, u"secondary"_s, quick);
-        b->setStyleSheet(u"QPushButton { padding: 5px 8px; }"_s);
+        auto* b = makeButton(label, Theme::Role::SecondaryButton, quick, u"quick:"_s + label);
+        b->setProperty("compact", true);
         connect(b, &QPushButton::clicked, this, [this, i] {
             _model->applyQuickRange(i);
             _start->setDate(_model->startDate());
@@ -390,11 +374,11 @@ QWidget* DadiVerifyDialog::buildDrawList(QWidget* parent) {
     auto* loading = new QWidget(_listStack);
     auto* loadingLay = new QVBoxLayout(loading);
     loadingLay->addWidget(new Spinner(28, Theme::accent, loading), 0, Qt::AlignCenter);
-    _listError = PoolUi::label(QString(), Theme::error, 14, false, _listStack);
+    _listError = PoolUi::label(QString(), Theme::Role::ErrorText, _listStack);
     _listError->setObjectName(u"drawListError"_s);
     _listError->setWordWrap(true);
     _listError->setAlignment(Qt::AlignCenter);
-    auto* empty = PoolUi::label(DadiVerifyModel::emptyHistoryHint(), Theme::muted, 14, false, _listStack);
+    auto* empty = PoolUi::label(DadiVerifyModel::emptyHistoryHint(), Theme::Role::Muted, _listStack);
     empty->setObjectName(u"drawListHint"_s);
     empty->setAlignment(Qt::AlignCenter);
 
@@ -415,9 +399,8 @@ QWidget* DadiVerifyDialog::buildDrawList(QWidget* parent) {
     _table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     _table->horizontalHeader()->resizeSection(2, 56);
     _table->setFrameShape(QFrame::NoFrame);
-    _table->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none; padding: 4px; font-weight: bold; }")
-                              .arg(Theme::pageBackground.name(), Theme::textPrimary.name()));
-    _listCount = PoolUi::label(QString(), Theme::textSecondary, 12, false, listPage);
+    Theme::setRole(_table, Theme::Role::PlainTable);
+    _listCount = PoolUi::label(QString(), Theme::Role::Caption, listPage);
     _listCount->setObjectName(u"drawListCount"_s);
     listLay->addWidget(_table, 1);
     listLay->addWidget(_listCount, 0, Qt::AlignRight);
@@ -437,7 +420,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     lay->setSpacing(10);
 
     QWidget* positions = row(w, 6);
-    hbox(positions)->addWidget(PoolUi::label(u"选择 - 玩法："_s, Theme::textPrimary, 14, false, positions));
+    hbox(positions)->addWidget(PoolUi::label(u"选择 - 玩法："_s, Theme::Role::None, positions));
     for (int i = 0; i < DadiVerifyModel::kPositions; ++i) {
         auto* check = new QCheckBox(kPositionNames[i], positions);
         check->setObjectName(u"position:"_s + kPositionNames[i]);
@@ -450,13 +433,13 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
         hbox(positions)->addWidget(check);
     }
     hbox(positions)->addStretch(1);
-    _positionCount = PoolUi::label(QString(), Theme::accent, 14, true, positions);
+    _positionCount = PoolUi::label(QString(), Theme::Role::AccentText, positions);
     _positionCount->setObjectName(u"positionCount"_s);
     hbox(positions)->addWidget(_positionCount);
     lay->addWidget(positions);
 
     QWidget* modes = row(w, 10);
-    hbox(modes)->addWidget(PoolUi::label(u"验证方式："_s, Theme::textPrimary, 14, false, modes));
+    hbox(modes)->addWidget(PoolUi::label(u"验证方式："_s, Theme::Role::None, modes));
     _direct = new QRadioButton(verifyModeLabel(VerifyMode::direct), modes);
     _direct->setObjectName(u"modeDirect"_s);
     _mix = new QRadioButton(verifyModeLabel(VerifyMode::mix), modes);
@@ -467,7 +450,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     connect(_direct, &QRadioButton::toggled, this, [this](bool on) {
         _model->setMode(on ? VerifyMode::direct : VerifyMode::mix);
     });
-    _modeNote = PoolUi::label(DadiVerifyModel::singlePositionNote(), Theme::muted, 12, false, modes);
+    _modeNote = PoolUi::label(DadiVerifyModel::singlePositionNote(), Theme::Role::Hint, modes);
     _modeNote->setObjectName(u"modeNote"_s);
     hbox(modes)->addWidget(_direct);
     hbox(modes)->addWidget(_mix);
@@ -482,9 +465,9 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     poolLay->setContentsMargins(10, 8, 10, 10);
     poolLay->setSpacing(6);
     QWidget* head = row(pool);
-    _caption = PoolUi::label(QString(), Theme::textPrimary, 14, true, head);
+    _caption = PoolUi::label(QString(), Theme::Role::Strong, head);
     _caption->setObjectName(u"poolCaption"_s);
-    auto* paste = PoolUi::button(u"粘贴"_s, u"numbersPaste"_s, u"secondary"_s, head);
+    auto* paste = makeButton(u"粘贴"_s, Theme::Role::SecondaryButton, head, u"numbersPaste"_s);
     connect(paste, &QPushButton::clicked, this, [this] { _pasteNumbers(); });
     hbox(head)->addWidget(_caption, 1);
     hbox(head)->addWidget(paste);
@@ -501,9 +484,9 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     lay->addWidget(pool, 1);
 
     QWidget* bottom = row(w);
-    auto* run = PoolUi::button(u"开始验证"_s, u"verifyRun"_s, u"primary"_s, bottom);
-    auto* copy = PoolUi::button(u"复制号码"_s, u"numbersCopy"_s, u"secondary"_s, bottom);
-    auto* clear = PoolUi::button(u"清空号码"_s, u"numbersClear"_s, u"secondary"_s, bottom);
+    auto* run = makeButton(u"开始验证"_s, Theme::Role::PrimaryButton, bottom, u"verifyRun"_s);
+    auto* copy = makeButton(u"复制号码"_s, Theme::Role::SecondaryButton, bottom, u"numbersCopy"_s);
+    auto* clear = makeButton(u"清空号码"_s, Theme::Role::SecondaryButton, bottom, u"numbersClear"_s);
     connect(run, &QPushButton::clicked, this, [this] { _runVerify(); });
     connect(copy, &QPushButton::clicked, this, [this] {
         _numbersSync->flush();
@@ -521,7 +504,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     hbox(bottom)->addWidget(clear);
     if (_narrow)
         hbox(bottom)->addStretch(1);
-    _status = PoolUi::label(QString(), Theme::textSecondary, 12, false, w);
+    _status = PoolUi::label(QString(), Theme::Role::Caption, w);
     _status->setObjectName(u"verifyStatus"_s);
     _status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _status->setWordWrap(true); // else its one line would set the dialog's minimum width
@@ -542,16 +525,16 @@ QWidget* DadiVerifyDialog::buildResultBox(QWidget* parent) {
     lay->setContentsMargins(12, 8, 12, 10);
     lay->setSpacing(6);
     QWidget* head = row(w, 6);
-    _resultTitle = PoolUi::label(QString(), Theme::textPrimary, 14, true, head);
+    _resultTitle = PoolUi::label(QString(), Theme::Role::Strong, head);
     _resultTitle->setObjectName(u"resultTitle"_s);
-    _accuracy = PoolUi::label(QString(), Theme::accent, 18, true, head);
+    _accuracy = PoolUi::label(QString(), Theme::Role::Figure, head, Theme::Tone::Hit);
     _accuracy->setObjectName(u"accuracyValue"_s);
     hbox(head)->addWidget(_resultTitle);
     hbox(head)->addStretch(1);
-    hbox(head)->addWidget(PoolUi::label(u"准确率："_s, Theme::textPrimary, 14, false, head));
+    hbox(head)->addWidget(PoolUi::label(u"准确率："_s, Theme::Role::None, head));
     hbox(head)->addWidget(_accuracy);
     lay->addWidget(head);
-    _baseline = PoolUi::label(QString(), Theme::textSecondary, 12, false, w);
+    _baseline = PoolUi::label(QString(), Theme::Role::Caption, w);
     _baseline->setObjectName(u"baselineText"_s);
     _baseline->setToolTip(DadiVerifyModel::baselineExplanation());
     _baseline->setAlignment(Qt::AlignRight);
@@ -563,10 +546,10 @@ QWidget* DadiVerifyDialog::buildResultBox(QWidget* parent) {
         auto* cellLay = new QVBoxLayout(cell);
         cellLay->setContentsMargins(0, 0, 0, 0);
         cellLay->setSpacing(2);
-        auto* value = PoolUi::label(u"0"_s, f.color, 20, true, cell);
+        auto* value = PoolUi::label(u"0"_s, Theme::Role::Figure, cell, f.tone);
         value->setObjectName(u"figure:"_s + f.label);
         value->setAlignment(Qt::AlignCenter);
-        auto* name = PoolUi::label(f.label, Theme::muted, 12, false, cell);
+        auto* name = PoolUi::label(f.label, Theme::Role::Hint, cell);
         name->setAlignment(Qt::AlignCenter);
         cellLay->addWidget(value);
         cellLay->addWidget(name);
@@ -667,16 +650,8 @@ void DadiVerifyDialog::_pasteNumbers() {
     });
 }
 
-void DadiVerifyDialog::_showHelp() {
-    auto* help = new PoolTextDialog(DadiVerifyModel::helpTitle(), DadiVerifyModel::helpText(), false, this);
-    help->setObjectName(u"dadiVerifyHelp"_s);
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->resize(qMin(520, width() - 16), qMin(560, height() - 16));
-    help->addButton(u"知道了"_s, u"helpOk"_s, [help] { help->accept(); });
-    help->open();
-}
 
 void DadiVerifyDialog::done(int result) {
     _service->clearCache();
-    QDialog::done(result);
+    ToolDialog::done(result);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "pool/dadi_verify_model.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
 #include <QPointer>
 
 class Clock;
@@ -26,10 +26,12 @@ class DrawListModel;
 // 出号验证（大底验证）: loads a lottery's draw history and tests a pool against it. The draw list
 // sits beside the settings on wide windows and in a tab of its own below 880, where the two
 // side by side (about 790 px with the margins) would not fit the dialog.
-class DadiVerifyDialog : public QDialog {
+class DadiVerifyDialog : public ToolDialog {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 880;
+    static constexpr int kLargestWidth = 1100;
+    static constexpr int kLargestHeight = 720;
 
     DadiVerifyDialog(VerifyService* service, const Clock* clock, const QList<LotteryMeta>& kinds,
                      const QString& currentLotteryName, QWidget* parent);
@@ -40,7 +42,6 @@ public:
     void _refreshHistory();
     void _runVerify();
     void _pasteNumbers();
-    void _showHelp();
 
 public Q_SLOTS:
     // Closing frees the history cache, the charts' part included.
@@ -50,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fitToWindow();
+    void arrange();
     void rebuild();
     QWidget* buildLotteryRows(QWidget* parent);
     QWidget* buildFetchRow(QWidget* parent);

@@ -6,7 +6,7 @@
 #include "platform/clipboard.h"
 #include "plans/paste_helper.h"
 #include "pool/pool_widgets.h"
-#include "theme/theme.h"
+#include "theme/roles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,30 +24,22 @@ namespace {
 QWidget* panel(const QString& objectName, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(objectName);
-    w->setAttribute(Qt::WA_StyledBackground);
-    w->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(objectName, Theme::border.name()));
+    Theme::setRole(w, Theme::Role::Card);
     return w;
 }
 
 } // namespace
 
-GoldenSplitDialog::GoldenSplitDialog(QWidget* parent) : QDialog(parent), _root(new QVBoxLayout(this)) {
+GoldenSplitDialog::GoldenSplitDialog(QWidget* parent)
+    : ToolDialog(u"大底黄金分割"_s, u"call_split"_s, parent), _root(content()) {
     setObjectName(u"goldenSplitDialog"_s);
-    setWindowTitle(u"大底黄金分割"_s);
-    setModal(true);
-    setStyleSheet(QStringLiteral("QDialog#goldenSplitDialog { background: %1; }").arg(Theme::pageBackground.name()));
-    _root->setContentsMargins(0, 0, 0, 0);
-    _root->setSpacing(0);
-    _root->addWidget(PoolUi::titleBar(this, u"call_split"_s, u"大底黄金分割"_s, u"使用说明"_s, [this] { _showHelp(); }));
+    setHelp(GoldenSplit::helpTitle(), GoldenSplit::helpText());
     _left = buildLeft();
     _right = buildRight();
     refreshCount();
     refreshCheck();
     refreshGroups();
-    if (parent)
-        parent->window()->installEventFilter(this);
-    fitToWindow();
+    arrange();
 }
 
 QWidget* GoldenSplitDialog::buildLeft() {
@@ -57,25 +49,25 @@ QWidget* GoldenSplitDialog::buildLeft() {
     lay->setSpacing(8);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(PoolUi::label(u"大底号码设置区"_s, Theme::textPrimary, 15, true, w));
+    head->addWidget(PoolUi::label(u"大底号码设置区"_s, Theme::Role::Heading, w));
     head->addStretch(1);
-    _count = PoolUi::label(QString(), Theme::accent, 14, true, w);
+    _count = PoolUi::label(QString(), Theme::Role::AccentText, w);
     _count->setObjectName(u"poolCount"_s);
     head->addWidget(_count);
     lay->addLayout(head);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
-    auto* clear = PoolUi::button(u"清空"_s, u"poolClear"_s, u"secondary"_s, w);
-    auto* copy = PoolUi::button(u"复制"_s, u"poolCopy"_s, u"secondary"_s, w);
-    auto* paste = PoolUi::button(u"粘贴"_s, u"poolPaste"_s, u"secondary"_s, w);
+    auto* clear = makeButton(u"清空"_s, Theme::Role::SecondaryButton, w, u"poolClear"_s);
+    auto* copy = makeButton(u"复制"_s, Theme::Role::SecondaryButton, w, u"poolCopy"_s);
+    auto* paste = makeButton(u"粘贴"_s, Theme::Role::SecondaryButton, w, u"poolPaste"_s);
     connect(clear, &QPushButton::clicked, this, [this] { _clearInput(); });
     connect(copy, &QPushButton::clicked, this, [this] { _copyInput(); });
     connect(paste, &QPushButton::clicked, this, [this] { _pasteInput(); });
     for (QPushButton* b : {clear, copy, paste})
         actions->addWidget(b);
     actions->addStretch(1);
-    actions->addWidget(PoolUi::label(u"验证中奖："_s, Theme::textPrimary, 13, false, w));
+    actions->addWidget(PoolUi::label(u"验证中奖："_s, Theme::Role::None, w));
     _check = new QLineEdit(w);
     _check->setObjectName(u"checkNumber"_s);
     _check->setAccessibleName(u"验证中奖："_s);
@@ -83,7 +75,7 @@ QWidget* GoldenSplitDialog::buildLeft() {
     _check->setFont(PoolUi::monospace());
     connect(_check, &QLineEdit::textChanged, this, [this](const QString& t) { _model.setCheckText(t); });
     connect(_check, &QLineEdit::returnPressed, this, [this] { _verify(); });
-    auto* verify = PoolUi::button(u"验证"_s, u"checkRun"_s, u"primary"_s, w);
+    auto* verify = makeButton(u"验证"_s, Theme::Role::PrimaryButton, w, u"checkRun"_s);
     connect(verify, &QPushButton::clicked, this, [this] { _verify(); });
     actions->addWidget(_check);
     actions->addWidget(verify);
@@ -93,6 +85,7 @@ QWidget* GoldenSplitDialog::buildLeft() {
     _checkStrip->setObjectName(u"checkMessage"_s);
     _checkStrip->setWordWrap(true);
     _checkStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Theme::setRole(_checkStrip, Theme::Role::Notice, Theme::Tone::Success);
     lay->addWidget(_checkStrip);
 
     _pool = PoolUi::poolField(u"poolText"_s, GoldenSplit::poolHint(), w);
@@ -105,13 +98,11 @@ QWidget* GoldenSplitDialog::buildLeft() {
 
     auto* split = new QWidget(w);
     split->setObjectName(u"splitTypes"_s);
-    split->setAttribute(Qt::WA_StyledBackground);
-    split->setStyleSheet(QStringLiteral("QWidget#splitTypes { background: %1; border-radius: 6px; }")
-                             .arg(Theme::selectedBackground.name()));
+    Theme::setRole(split, Theme::Role::Band, Theme::Tone::On);
     auto* splitLay = new QVBoxLayout(split);
     splitLay->setContentsMargins(10, 8, 10, 8);
     splitLay->setSpacing(6);
-    splitLay->addWidget(PoolUi::label(u"请选择分割类型"_s, Theme::textPrimary, 13, true, split));
+    splitLay->addWidget(PoolUi::label(u"请选择分割类型"_s, Theme::Role::Strong, split));
     auto* chooseRow = new QHBoxLayout;
     auto* chipsHost = new QWidget(split);
     auto* chips = new FlowLayout(chipsHost, 6, 6);
@@ -131,13 +122,13 @@ QWidget* GoldenSplitDialog::buildLeft() {
         refreshCheck();
         refreshGroups();
     });
-    auto* run = PoolUi::button(u"立刻\n分割"_s, u"splitRun"_s, u"primary"_s, split);
+    auto* run = makeButton(u"立刻\n分割"_s, Theme::Role::PrimaryButton, split, u"splitRun"_s);
     run->setMinimumSize(64, 56);
     connect(run, &QPushButton::clicked, this, [this] { _split(); });
     chooseRow->addWidget(chipsHost, 1);
     chooseRow->addWidget(run, 0, Qt::AlignVCenter);
     splitLay->addLayout(chooseRow);
-    auto* note = PoolUi::label(GoldenSplit::splitNote(), Theme::muted, 12, false, split);
+    auto* note = PoolUi::label(GoldenSplit::splitNote(), Theme::Role::Hint, split);
     note->setWordWrap(true);
     splitLay->addWidget(note);
     lay->addWidget(split);
@@ -150,9 +141,9 @@ QWidget* GoldenSplitDialog::buildRight() {
     lay->setContentsMargins(12, 10, 12, 12);
     lay->setSpacing(8);
     auto* head = new QHBoxLayout;
-    head->addWidget(PoolUi::label(u"分割结果处理区"_s, Theme::textPrimary, 15, true, w));
+    head->addWidget(PoolUi::label(u"分割结果处理区"_s, Theme::Role::Heading, w));
     head->addStretch(1);
-    _copyAllButton = PoolUi::button(u"复制全部"_s, u"groupsCopyAll"_s, u"primary"_s, w);
+    _copyAllButton = makeButton(u"复制全部"_s, Theme::Role::PrimaryButton, w, u"groupsCopyAll"_s);
     connect(_copyAllButton, &QPushButton::clicked, this, [this] { _copyAll(); });
     head->addWidget(_copyAllButton);
     lay->addLayout(head);
@@ -163,7 +154,7 @@ QWidget* GoldenSplitDialog::buildRight() {
     scroll->setFrameShape(QFrame::NoFrame);
     _groupsHost = new QWidget(scroll);
     _groupsHost->setObjectName(u"groupsHost"_s);
-    _groupsHost->setStyleSheet(u"QWidget#groupsHost { background: white; }"_s);
+    Theme::setRole(_groupsHost, Theme::Role::Surface);
     _groupsLayout = new QVBoxLayout(_groupsHost);
     _groupsLayout->setContentsMargins(0, 0, 0, 0);
     _groupsLayout->setSpacing(0);
@@ -173,17 +164,15 @@ QWidget* GoldenSplitDialog::buildRight() {
 }
 
 bool GoldenSplitDialog::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = ToolDialog::eventFilter(watched, event);
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && parentWidget() &&
         watched == parentWidget()->window())
-        fitToWindow();
-    return QDialog::eventFilter(watched, event);
+        arrange();
+    return handled;
 }
 
-void GoldenSplitDialog::fitToWindow() {
+void GoldenSplitDialog::arrange() {
     const QSize window = parentWidget() ? parentWidget()->window()->size() : QSize(1280, 800);
-    resize(qMax(320, window.width() - 2 * kInset), qMax(400, window.height() - 2 * kInset));
-    if (parentWidget() && isVisible())
-        move(parentWidget()->window()->geometry().center() - rect().center());
     const bool wide = window.width() >= kWideFrom;
     if (!_placed || wide != _wide)
         placePanels(wide);
@@ -244,9 +233,7 @@ void GoldenSplitDialog::refreshCheck() {
     _checkStrip->setText(message);
     const bool failed = _model.checkFailed();
     _checkStrip->setProperty("failed", failed);
-    _checkStrip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; padding: 6px 8px; }")
-                                   .arg(failed ? Theme::red50.name() : QStringLiteral("#E8F5E9"),
-                                        failed ? Theme::red900.name() : QStringLiteral("#1B5E20")));
+    Theme::setTone(_checkStrip, failed ? Theme::Tone::Error : Theme::Tone::Success);
 }
 
 void GoldenSplitDialog::refreshGroups() {
@@ -257,7 +244,7 @@ void GoldenSplitDialog::refreshGroups() {
     const QList<QStringList>& groups = _model.groups();
     _copyAllButton->setVisible(!groups.isEmpty());
     if (groups.isEmpty()) {
-        auto* hint = PoolUi::label(GoldenSplit::emptyGroupsHint(), Theme::muted, 14, false, _groupsHost);
+        auto* hint = PoolUi::label(GoldenSplit::emptyGroupsHint(), Theme::Role::Muted, _groupsHost);
         hint->setObjectName(u"groupsHint"_s);
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
@@ -269,15 +256,14 @@ void GoldenSplitDialog::refreshGroups() {
     for (int i = 0; i < groups.size(); ++i) {
         auto* card = new QWidget(_groupsHost);
         card->setObjectName(u"group:"_s + QString::number(i + 1));
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-bottom: 1px solid %3; }")
-                                .arg(card->objectName(), i % 2 ? u"#FAFAFA"_s : u"white"_s, Theme::divider.name()));
+        card->setProperty("odd", i % 2 == 1);
+        Theme::setRole(card, Theme::Role::ListRow);
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(10, 8, 6, 8);
-        auto* title = PoolUi::label(_model.groupTitle(i), Theme::textPrimary, 14, false, card);
+        auto* title = PoolUi::label(_model.groupTitle(i), Theme::Role::None, card);
         title->setObjectName(u"groupTitle"_s);
-        auto* copy = PoolUi::button(u"复制号码"_s, u"groupCopy"_s, u"secondary"_s, card);
-        auto* view = PoolUi::button(u"查看完整"_s, u"groupView"_s, u"secondary"_s, card);
+        auto* copy = makeButton(u"复制号码"_s, Theme::Role::SecondaryButton, card, u"groupCopy"_s);
+        auto* view = makeButton(u"查看完整"_s, Theme::Role::SecondaryButton, card, u"groupView"_s);
         connect(copy, &QPushButton::clicked, this, [this, i] { _copyGroup(i); });
         connect(view, &QPushButton::clicked, this, [this, i] { _viewGroup(i); });
         row->addWidget(title, 1);
@@ -364,11 +350,3 @@ void GoldenSplitDialog::_copyAll() {
     }
 }
 
-void GoldenSplitDialog::_showHelp() {
-    auto* help = new PoolTextDialog(GoldenSplit::helpTitle(), GoldenSplit::helpText(), false, this);
-    help->setObjectName(u"goldenSplitHelp"_s);
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->resize(qMin(520, width() - 16), qMin(480, height() - 16));
-    help->addButton(u"知道了"_s, u"helpOk"_s, [help] { help->accept(); });
-    help->open();
-}

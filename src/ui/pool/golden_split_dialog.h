@@ -1,7 +1,8 @@
 #pragma once
 #include "pool/golden_split.h"
 
-#include <QDialog>
+#include "components/tool_dialog.h"
+
 #include <QPointer>
 
 class ChipGroup;
@@ -14,11 +15,10 @@ class QVBoxLayout;
 
 // 大底黄金分割: the pool with its split types on the left, the groups on the right. Side by side
 // on windows wider than 900, one scrolling column below that.
-class GoldenSplitDialog : public QDialog {
+class GoldenSplitDialog : public ToolDialog {
     Q_OBJECT
 public:
     static constexpr int kWideFrom = 901;
-    static constexpr int kInset = 16;
 
     explicit GoldenSplitDialog(QWidget* parent);
 
@@ -33,7 +33,6 @@ public:
     void _copyGroup(int index);
     void _viewGroup(int index);
     void _copyAll();
-    void _showHelp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,7 +40,7 @@ protected:
 private:
     QWidget* buildLeft();
     QWidget* buildRight();
-    void fitToWindow();
+    void arrange();
     void placePanels(bool wide);
     void refreshCount();
     void refreshCheck();

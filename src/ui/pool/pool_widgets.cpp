@@ -1,8 +1,7 @@
 #include "pool/pool_widgets.h"
 
-#include "components/icon_button.h"
-#include "theme/icon.h"
-#include "theme/theme.h"
+#include "components/tool_dialog.h"
+#include "theme/roles.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,49 +14,9 @@
 
 namespace PoolUi {
 
-QWidget* titleBar(QDialog* dialog, const QString& iconName, const QString& title, const QString& helpTooltip,
-                  const std::function<void()>& onHelp) {
-    auto* bar = new QWidget(dialog);
-    bar->setObjectName(QStringLiteral("poolTitleBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#poolTitleBar { background: %1; } QLabel { color: white; }")
-                           .arg(Theme::accent.name()));
-    auto* lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(14, 8, 6, 8);
-    lay->setSpacing(8);
-    auto* icon = new QLabel(bar);
-    icon->setPixmap(Icon::pixmap(iconName, Qt::white, 22, dialog->devicePixelRatioF()));
-    auto* text = label(title, Qt::white, 16, true, bar);
-    text->setObjectName(QStringLiteral("dialogTitle"));
-    auto* help = new IconButton(QStringLiteral("help_outline"), helpTooltip, Qt::white, 22, bar);
-    help->setObjectName(QStringLiteral("dialogHelp"));
-    QObject::connect(help, &QToolButton::clicked, dialog, [onHelp] { onHelp(); });
-    auto* close = new IconButton(QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 22, bar);
-    close->setObjectName(QStringLiteral("dialogClose"));
-    QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
-    lay->addWidget(icon);
-    lay->addWidget(text, 1);
-    lay->addWidget(help);
-    lay->addWidget(close);
-    return bar;
-}
-
-QPushButton* button(const QString& text, const QString& objectName, const QString& role, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    if (!role.isEmpty())
-        b->setProperty("role", role);
-    return b;
-}
-
-QLabel* label(const QString& text, const QColor& color, int pixelSize, bool bold, QWidget* parent) {
+QLabel* label(const QString& text, Theme::Role role, QWidget* parent, Theme::Tone tone) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;%3")
-                         .arg(color.name())
-                         .arg(pixelSize)
-                         .arg(bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    Theme::setRole(l, role, tone);
     return l;
 }
 
@@ -74,8 +33,7 @@ QPlainTextEdit* poolField(const QString& objectName, const QString& hint, QWidge
     edit->setAccessibleName(hint);
     edit->setFont(monospace());
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 6px; background: white; }")
-                            .arg(Theme::border.name()));
+    Theme::setRole(edit, Theme::Role::Input);
     return edit;
 }
 
@@ -88,7 +46,7 @@ PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool m
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(16, 14, 16, 12);
     lay->setSpacing(10);
-    auto* heading = PoolUi::label(title, Theme::textPrimary, 16, true, this);
+    auto* heading = PoolUi::label(title, Theme::Role::DialogTitle, this);
     heading->setObjectName(QStringLiteral("textDialogTitle"));
     _text->setObjectName(QStringLiteral("textDialogBody"));
     _text->setReadOnly(true);
@@ -100,8 +58,7 @@ PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool m
     if (monospace)
         _text->setFont(PoolUi::monospace());
     _text->setFrameShape(QFrame::NoFrame);
-    _text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border-radius: 6px; padding: 6px; }")
-                             .arg(Theme::pageBackground.name()));
+    Theme::setRole(_text, Theme::Role::Page);
     auto* row = new QHBoxLayout(_buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
@@ -112,9 +69,8 @@ PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool m
 
 QPushButton* PoolTextDialog::addButton(const QString& text, const QString& objectName,
                                        const std::function<void()>& onClick) {
-    auto* b = PoolUi::button(text, objectName, _buttons->layout()->count() > 1 ? QStringLiteral("secondary")
-                                                                               : QStringLiteral("primary"),
-                             _buttons);
+    auto* b = makeButton(text, _buttons->layout()->count() > 1 ? Theme::Role::SecondaryButton : Theme::Role::PrimaryButton,
+                         _buttons, objectName);
     connect(b, &QPushButton::clicked, this, [onClick] { onClick(); });
     _buttons->layout()->addWidget(b);
     return b;

@@ -1,4 +1,6 @@
 #pragma once
+#include "theme/roles.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -10,12 +12,7 @@ class QTimer;
 // Pieces both number-pool dialogs are built from.
 namespace PoolUi {
 
-// The title strip: an icon, the title, a help button and a close button.
-QWidget* titleBar(QDialog* dialog, const QString& iconName, const QString& title, const QString& helpTooltip,
-                  const std::function<void()>& onHelp);
-// `role` is the style role: "primary", "secondary" or empty for a plain button.
-QPushButton* button(const QString& text, const QString& objectName, const QString& role, QWidget* parent);
-QLabel* label(const QString& text, const QColor& color, int pixelSize, bool bold, QWidget* parent);
+QLabel* label(const QString& text, Theme::Role role, QWidget* parent, Theme::Tone tone = Theme::Tone::None);
 QFont monospace();
 // A multi-line pool field: monospace, no wrapping, with its hint as placeholder and accessible name.
 QPlainTextEdit* poolField(const QString& objectName, const QString& hint, QWidget* parent);

@@ -39,6 +39,8 @@ inline const QColor successText{0x2E, 0x7D, 0x32};       // #2E7D32 their text a
 inline const QColor warningBackground{0xFF, 0xF8, 0xE1}; // #FFF8E1 notes, cream bands
 inline const QColor warningBorder{0xFF, 0xE0, 0x82};     // #FFE082
 inline const QColor zebra{0xFA, 0xFA, 0xFA};             // #FAFAFA every other row
+inline const QColor aiCardTop{0x7B, 0x1F, 0xA2};         // purple 700, the AI card's gradient
+inline const QColor aiCardBottom{0x51, 0x2D, 0xA8};      // deep purple 700
 
 constexpr int transitionMs = 200;
 

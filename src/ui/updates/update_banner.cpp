@@ -4,6 +4,7 @@
 #include "platform/open_link.h"
 #include "platform/preferences.h"
 #include "theme/icon.h"
+#include "theme/roles.h"
 #include "theme/theme.h"
 
 #include <QDateTime>
@@ -19,8 +20,7 @@ const QString kDismissed = QStringLiteral("update_dismissed_version");
 UpdateBanner::UpdateBanner(VersionService* service, Preferences* prefs, QWidget* parent)
     : QWidget(parent), _service(service), _prefs(prefs), _text(new QLabel(this)) {
     setObjectName(QStringLiteral("updateBanner"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#updateBanner { background: #FFF8E1; border-bottom: 1px solid %1; }").arg(Theme::amber.name()));
+    Theme::setRole(this, Theme::Role::Header, Theme::Tone::Warning);
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 4, 4, 4);
     auto* icon = new QLabel(this);
@@ -29,7 +29,7 @@ UpdateBanner::UpdateBanner(VersionService* service, Preferences* prefs, QWidget*
     _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* update = new QPushButton(QStringLiteral("立即更新"), this);
     update->setObjectName(QStringLiteral("updateNow"));
-    update->setProperty("role", QStringLiteral("primary"));
+    Theme::setRole(update, Theme::Role::PrimaryButton);
     connect(update, &QPushButton::clicked, this, [this] {
         if (!_result)
             return;
