@@ -7,6 +7,7 @@
 #include "charts/chart_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
+#include "planners/planner_features.h"
 #include "plans/plan_text_features.h"
 
 void registerFeatures() {
@@ -19,6 +20,7 @@ void registerFeatures() {
     registerCalcFeatures();
     registerPoolFeatures();
     registerFilterFeatures();
+    registerPlannerFeatures();
     registerAiFeatures();
     registerChartFeatures();
     registerPlanTextFeatures();
