@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -209,6 +211,11 @@ private Q_SLOTS:
         plans->submitPlan(plan(u"q"_qs, u"二星直选"_qs, 2, 1, u"QQ分分彩"_qs));
         f.serveDraws(R"({"issue":"20260521-0958","code":"3,7,0,0,0"})", R"({"issue":"20260521-0958","code":"0,0,0,0,0"})");
         QTRY_VERIFY(text().contains(u"二星直选 2期 1注 进行中(2)"_qs)); // the QQ plan missed
+        // The rewritten text keeps the panel's line height on every line.
+        const QTextDocument* doc = f.in<QTextEdit>(panel, u"planText"_qs)->document();
+        QVERIFY(doc->blockCount() > 1);
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            QCOMPARE(b.blockFormat().lineHeight(), 150.0);
         const auto byId = [&](const QString& id) {
             for (const PlanRecord& p : plans->plans())
                 if (p.id == id)

@@ -167,9 +167,11 @@ void PlanTextPanel::rebuild() {
             spacing.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
             cursor.setBlockFormat(spacing);
             cursor.insertText(text);
+            // The view deletes the document it made itself; the ones made here are ours to drop.
             QTextDocument* old = _textView->document();
+            const bool ours = old->parent() == _textView;
             _textView->setDocument(doc);
-            if (old->parent() == _textView)
+            if (ours)
                 old->deleteLater();
             _textView->verticalScrollBar()->setValue(scrolled);
         }
