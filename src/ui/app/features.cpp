@@ -8,6 +8,7 @@
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
 #include "plans/plan_text_features.h"
+#include "record/record_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -21,5 +22,6 @@ void registerFeatures() {
     registerFilterFeatures();
     registerAiFeatures();
     registerChartFeatures();
+    registerRecordFeatures();
     registerPlanTextFeatures();
 }

@@ -82,7 +82,7 @@ private:
 } // namespace
 
 QList<MenuCategory> SideMenu::categories(bool aiEnabled) {
-    QStringList planners{QStringLiteral("精准计划推荐"), QStringLiteral("我的收藏")};
+    QStringList planners{QStringLiteral("精准计划推荐"), QStringLiteral("我的收藏"), QStringLiteral("我的战绩")};
     if (aiEnabled)
         planners << QStringLiteral("AI 智能出号");
     return {
