@@ -179,6 +179,23 @@ private Q_SLOTS:
         QVERIFY(lines[2].contains(u",挂,,,14.00,0.00,-14.00,19.60,"_qs));
     }
 
+    // The curve's tooltip names the plan under the pointer with its own figures and the
+    // running total after it.
+    void planTipNamesThePlan() {
+        ManualClock clock(QDateTime(QDate(2026, 5, 21), QTime(12, 0)));
+        const QList<FinishedPlan> in = plans(u"L@05-20_09:00 W2@05-20_10:30"_qs);
+        RecordPageModel model(
+            [&](const QDate&, const QDate&, int, int, QObject*, RecordPageModel::Done done) {
+                done(FinishedPage{in, int(in.size()), 0});
+            },
+            clock);
+        model.reload();
+        QCOMPARE(model.planTip(1), u"2026-05-20 10:30:00\n腾讯分分彩 定位胆  20260520-0001 → 20260520-0003\n"
+                                   u"中 (第 2 期)\n投入 6.00  奖金 39.60  盈亏 33.60\n累计 19.60 元"_qs);
+        QVERIFY(model.planTip(0).contains(u"\n挂\n投入 14.00  奖金 0.00  盈亏 -14.00\n累计 -14.00 元"_qs));
+        QCOMPARE(model.planTip(2), QString());
+    }
+
     void ranges_data() {
         QTest::addColumn<int>("range");
         QTest::addColumn<QDate>("from");
