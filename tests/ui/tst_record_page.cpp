@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUrlQuery>
 
 namespace {
@@ -268,6 +269,8 @@ private Q_SLOTS:
         QCOMPARE(curve.planAt(QPoint(899, 150)), 9999);
         const int middle = curve.planAt(QPoint(450, 150));
         QVERIFY2(middle > 4000 && middle < 6000, qPrintable(QString::number(middle)));
+        QTest::mouseMove(&curve, QPoint(899, 150));
+        QTRY_COMPARE(QToolTip::text(), u"计划 9999"_qs);
 
         QElapsedTimer clock;
         clock.start();

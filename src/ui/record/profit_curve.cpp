@@ -1,15 +1,14 @@
 #include "record/profit_curve.h"
 
 #include "theme/theme.h"
-#include "util/text_numbers.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -24,6 +23,21 @@ double niceStep(double span, int parts) {
         if (raw <= m * power)
             return m * power;
     return 10 * power;
+}
+
+constexpr qint64 kMinute = 60000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+
+// A round time step that cuts `span` into at most about `parts` pieces.
+qint64 timeStep(qint64 span, int parts) {
+    static const qint64 steps[] = {kMinute,      2 * kMinute,  5 * kMinute,  10 * kMinute, 15 * kMinute,
+                                   30 * kMinute, 60 * kMinute, 120 * kMinute, 180 * kMinute, 360 * kMinute,
+                                   720 * kMinute, kDay,        2 * kDay,      7 * kDay,      14 * kDay,
+                                   30 * kDay,    91 * kDay,    182 * kDay,    365 * kDay};
+    for (qint64 s : steps)
+        if (span / s <= parts)
+            return s;
+    return (span / parts / (365 * kDay) + 1) * 365 * kDay;
 }
 
 QString axisMoney(double v) {
@@ -106,21 +120,26 @@ void ProfitCurve::paintChart(QPainter& p, const QRect& area, int hovered) const 
         p.drawText(QRect(area.left(), y - fm.height() / 2, f.plot.left() - area.left() - 8, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, axisMoney(v));
     }
-    // Time axis: day labels over several days, else hours and minutes.
+    // Time axis: ticks on round local times, about one per 110 pixels.
     const qint64 span = f.t1 - f.t0;
-    const bool days = span > 2 * 86400000LL;
-    const int ticks = std::clamp(f.plot.width() / 110, 2, 8);
-    for (int i = 0; i <= ticks; ++i) {
-        const qint64 t = f.t0 + span * i / ticks;
+    const qint64 step = timeStep(span, std::max(2, f.plot.width() / 110));
+    const qint64 offset = qint64(QDateTime::fromMSecsSinceEpoch(f.t0).offsetFromUtc()) * 1000;
+    const bool sameDay = QDateTime::fromMSecsSinceEpoch(f.t0).date() == QDateTime::fromMSecsSinceEpoch(f.t1).date();
+    const QString format = step >= kDay ? QStringLiteral("MM-dd")
+                                        : (sameDay ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+    int lastRight = INT_MIN;
+    for (qint64 t = ((f.t0 + offset + step - 1) / step) * step - offset; t <= f.t1; t += step) {
         const int x = qRound(f.x(t));
         p.setPen(QPen(Theme::divider, 1));
         p.drawLine(x, f.plot.top(), x, f.plot.bottom());
-        const QString text = QDateTime::fromMSecsSinceEpoch(t).toString(days ? QStringLiteral("MM-dd")
-                                                                            : QStringLiteral("MM-dd HH:mm"));
+        const QString text = QDateTime::fromMSecsSinceEpoch(t).toString(format);
         const int w = fm.horizontalAdvance(text);
-        const int left = std::clamp(x - w / 2, f.plot.left() - 4, area.right() - w - 2);
+        const int left = std::clamp(x - w / 2, area.left(), area.right() - w - 2);
+        if (left <= lastRight + 8)
+            continue; // a label that would touch the one before stays out
         p.setPen(Theme::textSecondary);
         p.drawText(QRect(left, f.plot.bottom() + 6, w + 2, fm.height()), Qt::AlignCenter, text);
+        lastRight = left + w;
     }
     p.setPen(QPen(Theme::border, 1));
     p.drawLine(f.plot.bottomLeft(), f.plot.bottomRight());
