@@ -1,18 +1,15 @@
 #include "app/app_context.h"
-#include "app/features.h"
-#include "backend_process.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
 #include "plans/plan_provider.h"
 #include "lottery/api_service.h"
 #include "record/profit_curve.h"
 #include "record/record_page.h"
-#include "theme/theme.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -44,18 +41,11 @@ QString text(QWidget* root, const QString& name) {
 
 } // namespace
 
-class TestRecordLive : public QObject {
+class TestRecordLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
-
 private Q_SLOTS:
-    void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
-        QVERIFY(_backend->start());
-    }
-    void cleanupTestCase() { _backend.reset(); }
+    void initTestCase() { QVERIFY(startBackend({u"--no-auto-draw"_qs})); }
+    void cleanupTestCase() { stopBackend(); }
 
     // Plans won and lost on the backend's draws show the same totals on 我的战绩 as on the
     // plan text panel's profit bar.
@@ -66,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(session.show(1280, 900));
         AppContext& ctx = *session.ctx;
         QVERIFY(QTest::qWaitFor([&] { return ctx.api()->catalogue().isLoaded() && ctx.lottery()->currentIssue() != u"----"_qs; }, 10000));
-        session.home->_onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
+        session.home->onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
         PlanProvider* plans = ctx.plans();
         QTRY_VERIFY_WITH_TIMEOUT(plans->loadedKeys().contains(u"腾讯分分彩|定位胆"_qs), 10000);
 

@@ -26,9 +26,6 @@
 
 namespace {
 
-const QByteArray kMeta = R"({"ok":true,"data":[
- {"lottery_code":"TXFFC","name":"腾讯分分彩","category":"分分彩","sort_order":1}]})";
-
 // A finished 定位胆 plan on 万 with the digit 1, one bet of 2 元 at 1980, multipliers 1, 2, 4:
 // won in period `winAt` (1 or 2), or lost after three periods when `winAt` is 0.
 QJsonObject finishedPlan(int id, const QString& lottery, int winAt, const QString& finishedAt) {
@@ -70,10 +67,7 @@ const QJsonArray kPlans{finishedPlan(1, u"腾讯分分彩"_qs, 2, u"2026-05-20T1
 
 struct Fixture : MainScreenFixture {
     Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
-        server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        server.routeEmptyBackend();
         server.route("GET /api/plans/finished", ScriptedHttpServer::json(200, page(kPlans, 2)));
         start();
     }
@@ -251,18 +245,23 @@ private Q_SLOTS:
         QCOMPARE(page->model()->csvFileName().right(4), u".csv"_qs);
     }
 
-    // The pointer names the plan under it; ten thousand plans still paint within a frame.
+    // The pointer names the plan under it; once drawn, ten thousand plans repaint as the pointer
+    // moves about as fast as a hundred, measured in the same run so a busy machine slows both
+    // alike.
     void curveTipAndSpeed() {
+        const qint64 t0 = QDateTime(QDate(2026, 5, 1), QTime(0, 0)).toMSecsSinceEpoch();
+        auto points = [t0](int n) {
+            QList<PlayerRecord::CurvePoint> out;
+            double sum = 0;
+            for (int i = 0; i < n; ++i) {
+                sum += (i % 7 == 0) ? 30 : -4;
+                out.push_back({t0 + qint64(i) * 60000 * 10000 / n, sum, i});
+            }
+            return out;
+        };
         ProfitCurve curve;
         curve.resize(900, 300);
-        QList<PlayerRecord::CurvePoint> points;
-        const qint64 t0 = QDateTime(QDate(2026, 5, 1), QTime(0, 0)).toMSecsSinceEpoch();
-        double sum = 0;
-        for (int i = 0; i < 10000; ++i) {
-            sum += (i % 7 == 0) ? 30 : -4;
-            points.push_back({t0 + qint64(i) * 60000, sum, i});
-        }
-        curve.setCurve(points, [](int plan) { return u"计划 %1"_qs.arg(plan); });
+        curve.setCurve(points(10000), [](int plan) { return u"计划 %1"_qs.arg(plan); });
         curve.show();
         QVERIFY(QTest::qWaitForWindowExposed(&curve));
         QCOMPARE(curve.planAt(QPoint(0, 150)), 0);
@@ -272,11 +271,20 @@ private Q_SLOTS:
         QTest::mouseMove(&curve, QPoint(899, 150));
         QTRY_COMPARE(QToolTip::text(), u"计划 9999"_qs);
 
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < 5; ++i)
-            curve.repaint();
-        QVERIFY2(clock.elapsed() < 5 * 50, qPrintable(QString::number(clock.elapsed())));
+        auto fastest = [&curve](const QList<PlayerRecord::CurvePoint>& p) {
+            curve.setCurve(p, {});
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                curve.repaint();
+                best = std::min(best, clock.nsecsElapsed());
+            }
+            return best;
+        };
+        const qint64 few = fastest(points(100));
+        const qint64 many = fastest(points(10000));
+        QVERIFY2(many < 3 * few + 5'000'000, qPrintable(u"%1 ns against %2 ns"_qs.arg(many).arg(few)));
     }
 };
 

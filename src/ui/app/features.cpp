@@ -7,6 +7,7 @@
 #include "charts/chart_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
+#include "planners/planner_features.h"
 #include "plans/plan_text_features.h"
 #include "record/record_features.h"
 
@@ -20,8 +21,9 @@ void registerFeatures() {
     registerCalcFeatures();
     registerPoolFeatures();
     registerFilterFeatures();
+    registerPlannerFeatures();
+    registerRecordFeatures(); // after 我的收藏, before AI 智能出号
     registerAiFeatures();
     registerChartFeatures();
-    registerRecordFeatures();
     registerPlanTextFeatures();
 }

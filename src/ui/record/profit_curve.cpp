@@ -68,6 +68,7 @@ void ProfitCurve::setCurve(const QList<PlayerRecord::CurvePoint>& points, TipTex
     _points = points;
     _tip = std::move(tip);
     _hovered = -1;
+    _picture = {};
     update();
 }
 
@@ -103,7 +104,7 @@ ProfitCurve::Frame ProfitCurve::frameFor(const QRect& area) const {
     return f;
 }
 
-void ProfitCurve::paintChart(QPainter& p, const QRect& area, int hovered) const {
+void ProfitCurve::paintChart(QPainter& p, const QRect& area) const {
     p.fillRect(area, Theme::surface);
     const Frame f = frameFor(area);
     if (f.plot.width() < 10 || f.plot.height() < 10)
@@ -195,21 +196,35 @@ void ProfitCurve::paintChart(QPainter& p, const QRect& area, int hovered) const 
         for (const auto& c : _points)
             p.drawEllipse(QPointF(f.x(c.atMs), f.y(c.profit)), 2.5, 2.5);
     }
-    if (hovered >= 0 && hovered < _points.size()) {
-        const auto& c = _points[hovered];
-        const QPointF at(f.x(c.atMs), f.y(c.profit));
-        p.setPen(QPen(Theme::textSecondary, 1, Qt::DotLine));
-        p.drawLine(QPointF(at.x(), f.plot.top()), QPointF(at.x(), f.plot.bottom()));
-        p.setPen(QPen(Theme::accent, 2));
-        p.setBrush(Theme::surface);
-        p.drawEllipse(at, 4.5, 4.5);
-    }
     p.setClipping(false);
 }
 
+void ProfitCurve::paintMarker(QPainter& p, const QRect& area, int plan) const {
+    if (plan < 0 || plan >= _points.size())
+        return;
+    const Frame f = frameFor(area);
+    const auto& c = _points[plan];
+    const QPointF at(f.x(c.atMs), f.y(c.profit));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Theme::textSecondary, 1, Qt::DotLine));
+    p.drawLine(QPointF(at.x(), f.plot.top()), QPointF(at.x(), f.plot.bottom()));
+    p.setPen(QPen(Theme::accent, 2));
+    p.setBrush(Theme::surface);
+    p.drawEllipse(at, 4.5, 4.5);
+}
+
 void ProfitCurve::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    if (_picture.isNull() || _picture.size() != size() * dpr) {
+        _picture = QPixmap(size() * dpr);
+        _picture.setDevicePixelRatio(dpr);
+        QPainter pp(&_picture);
+        pp.setFont(font());
+        paintChart(pp, rect());
+    }
     QPainter p(this);
-    paintChart(p, rect(), _hovered);
+    p.drawPixmap(0, 0, _picture);
+    paintMarker(p, rect(), _hovered);
 }
 
 int ProfitCurve::planAt(const QPoint& pos) const {
@@ -245,7 +260,10 @@ void ProfitCurve::leaveEvent(QEvent*) {
     update();
 }
 
-void ProfitCurve::resizeEvent(QResizeEvent*) { _hovered = -1; }
+void ProfitCurve::resizeEvent(QResizeEvent*) {
+    _hovered = -1;
+    _picture = {};
+}
 
 QImage ProfitCurve::toImage(const QString& caption, const QSize& size) const {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -260,6 +278,6 @@ QImage ProfitCurve::toImage(const QString& caption, const QSize& size) const {
     const int titleHeight = QFontMetrics(title).height() + 16;
     p.drawText(QRect(16, 8, size.width() - 32, titleHeight - 8), Qt::AlignLeft | Qt::AlignVCenter, caption);
     p.setFont(font());
-    paintChart(p, QRect(8, titleHeight, size.width() - 16, size.height() - titleHeight - 8), -1);
+    paintChart(p, QRect(8, titleHeight, size.width() - 16, size.height() - titleHeight - 8));
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "record/player_record.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -33,9 +34,13 @@ protected:
 private:
     struct Frame; // the plot's scales for one size
     Frame frameFor(const QRect& area) const;
-    void paintChart(QPainter& p, const QRect& area, int hovered) const;
+    // Everything but the marker of the plan under the pointer.
+    void paintChart(QPainter& p, const QRect& area) const;
+    void paintMarker(QPainter& p, const QRect& area, int plan) const;
 
     QList<PlayerRecord::CurvePoint> _points;
     TipText _tip;
     int _hovered = -1;
+    // The chart as last painted; moving the pointer only paints the marker over it.
+    QPixmap _picture;
 };
