@@ -7,7 +7,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { resyncIds } = require('./schema');
-const { planColumns } = require('./plans');
+const { planColumns, PLAN_COLUMNS } = require('./plans');
 
 const SNAPSHOT = 'orvane-data.json';
 const JOURNAL = 'orvane-data.journal';
@@ -132,8 +132,8 @@ async function insertAll(t, data, now) {
     for (const f of ['multipliers', 'extraCombos', 'singleStyleNumbers', 'periodResults']) if (!Array.isArray(p[f])) throw new ImportError(`plans[${i}].${f} 无效`);
   });
   for (const p of plans) {
-    await t.run(`INSERT INTO plans (id, owner_id, lottery_type, play_type, created_at, status, number_count, bet, progress)
-                 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`, [Number(p.id), p.ownerId, ...planColumns(p)]);
+    await t.run(`INSERT INTO plans (id, owner_id, ${PLAN_COLUMNS}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+      [Number(p.id), p.ownerId, ...planColumns(p)]);
   }
   for (const s of records(data, 'subscriptions', { userId: 'int', plannerId: 'int' })) {
     if (known.has(s.userId)) await t.run('INSERT INTO subscriptions (user_id, planner_id) VALUES (?, ?) ON CONFLICT DO NOTHING', [s.userId, s.plannerId]);

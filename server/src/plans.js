@@ -44,11 +44,21 @@ function pick(obj, fields) {
   return out;
 }
 
+// When a finished plan was decided; a plan that arrives already finished
+// counts from the time it was made.
+function finishedAt(plan) {
+  if (plan.status === 'inProgress') return null;
+  return plan.finishedAt || plan.createdAt;
+}
+
 // Column values after the owner, shared with the import of old data files.
+const PLAN_COLUMNS = 'lottery_type, play_type, created_at, status, number_count, bet, progress, finished_at';
 function planColumns(plan) {
   return [plan.lotteryType, plan.playType, plan.createdAt, plan.status, plan.singleStyleNumbers.length,
-    JSON.stringify(pick(plan, BET_FIELDS)), JSON.stringify(pick(plan, PROGRESS_FIELDS))];
+    JSON.stringify(pick(plan, BET_FIELDS)), JSON.stringify(pick(plan, PROGRESS_FIELDS)), finishedAt(plan)];
 }
+
+const MAX_PAGE_SIZE = 500;
 
 function fromRow(r, bet = JSON.parse(r.bet)) {
   return { id: String(r.id), ...bet, ...JSON.parse(r.progress) };
@@ -84,6 +94,28 @@ class Plans {
     return rows.map((r) => toWire(fromRow(r)));
   }
 
+  // The player's won and lost plans decided within [from, to) (local time
+  // text, either end open when null), oldest first, one page of them; with
+  // the number of such plans and of the plans still running.
+  async finished(userId, { from = null, to = null, page = 1, pageSize = 200 } = {}) {
+    const where = "owner_id = ? AND status <> 'inProgress' AND (CAST(? AS TEXT) IS NULL OR finished_at >= ?) AND (CAST(? AS TEXT) IS NULL OR finished_at < ?)";
+    const args = [userId, from, from, to, to];
+    const size = Math.min(Math.max(pageSize, 1), MAX_PAGE_SIZE);
+    const rows = await this.db.all(
+      `SELECT id, bet, progress, finished_at FROM plans WHERE ${where} ORDER BY finished_at, id LIMIT ? OFFSET ?`,
+      [...args, size, (page - 1) * size],
+    );
+    const total = await this.db.get(`SELECT COUNT(*) AS n FROM plans WHERE ${where}`, args);
+    const running = await this.db.get("SELECT COUNT(*) AS n FROM plans WHERE owner_id = ? AND status = 'inProgress'", [userId]);
+    return {
+      plans: rows.map((r) => ({ ...toWire(fromRow(r)), finishedAt: r.finished_at })),
+      total: Number(total.n),
+      page,
+      pageSize: size,
+      running: Number(running.n),
+    };
+  }
+
   async clear(userId, lotteryName, playType) {
     const r = await this.db.run(
       "DELETE FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)",
@@ -104,8 +136,7 @@ class Plans {
     plan.ownerId = userId;
     this.catchUp(plan);
     const row = await this.db.get(
-      `INSERT INTO plans (owner_id, lottery_type, play_type, created_at, status, number_count, bet, progress)
-       VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id`,
+      `INSERT INTO plans (owner_id, ${PLAN_COLUMNS}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id`,
       [userId, ...planColumns(plan)],
     );
     plan.id = String(row.id);
@@ -187,7 +218,10 @@ class Plans {
     let changed = false;
     for (let k = startK; k <= last && plan.status === 'inProgress'; k++) {
       const rec = this.engine.record(kind.code, k);
-      if (rec && this.verify(plan, kind, k, rec.issue, rec.code)) changed = true;
+      if (rec && this.verify(plan, kind, k, rec.issue, rec.code)) {
+        changed = true;
+        if (plan.status !== 'inProgress') plan.finishedAt = this.engine.clock.formatMillis(rec.openMs);
+      }
     }
     return changed;
   }
@@ -209,7 +243,8 @@ class Plans {
     // One commit for the whole draw; only the verification fields are written.
     await this.db.tx(async (t) => {
       for (const p of changed) {
-        await t.run('UPDATE plans SET status = ?, progress = ? WHERE id = ?', [p.status, JSON.stringify(pick(p, PROGRESS_FIELDS)), Number(p.id)]);
+        await t.run('UPDATE plans SET status = ?, progress = ?, finished_at = ? WHERE id = ?',
+          [p.status, JSON.stringify(pick(p, PROGRESS_FIELDS)), finishedAt(p), Number(p.id)]);
       }
     });
   }
@@ -278,4 +313,4 @@ function toWire(p) {
   };
 }
 
-module.exports = { Plans, toWire, planColumns };
+module.exports = { Plans, toWire, planColumns, PLAN_COLUMNS, MAX_PAGE_SIZE };

@@ -7,6 +7,7 @@ const { bannerPng } = require('./ads');
 const { NAME: UPLOADED } = require('./uploads');
 const { customModelProblem } = require('./ai');
 const v = require('./validate');
+const { MAX_PAGE_SIZE } = require('./plans');
 
 const DATE = /^(\d{1,4})-(\d{1,2})-(\d{1,2})$/;
 
@@ -18,6 +19,12 @@ function dayOf(text, field) {
   const back = L.dayToDate(day);
   if (back.y !== y || back.mo !== mo || back.d !== d) throw v.bad(`参数 ${field} 不是有效日期`);
   return day;
+}
+
+// The first moment of a day in the stored time text ("2026-05-21T00:00:00.000").
+function dayStart(day) {
+  const { y, mo, d } = L.dayToDate(day);
+  return `${L.ymd(y, mo, d, '-')}T00:00:00.000`;
 }
 
 function defaultVersionFeed(publicUrl) {
@@ -109,6 +116,24 @@ function register(router, app) {
   get('/api/plans', async (rq) => {
     const { user } = await rq.auth();
     return { data: await plans.list(user.id, ...planFilter(rq)) };
+  });
+  // The player's record: won and lost plans by the day they were decided, a page at a time.
+  get('/api/plans/finished', async (rq) => {
+    const { user } = await rq.auth();
+    const from = rq.query.get('from');
+    const to = rq.query.get('to');
+    const fromDay = from ? dayOf(from, 'from') : null;
+    const toDay = to ? dayOf(to, 'to') : null;
+    if (fromDay !== null && toDay !== null && fromDay > toDay) throw v.bad('参数 from 不能晚于 to');
+    const page = v.queryInt(rq.query.get('page'), 'page', { min: 1, max: 100000, fallback: 1 });
+    const pageSize = v.queryInt(rq.query.get('pageSize'), 'pageSize', { min: 1, max: MAX_PAGE_SIZE, fallback: 200 });
+    const data = await plans.finished(user.id, {
+      from: fromDay === null ? null : dayStart(fromDay),
+      to: toDay === null ? null : dayStart(toDay + 1),
+      page,
+      pageSize,
+    });
+    return { data };
   });
   post('/api/plans', async (rq) => {
     const { user } = await rq.auth();

@@ -117,6 +117,17 @@ CREATE TABLE reported_draws (
 );
 `,
   },
+  {
+    version: 4,
+    // When a plan was decided: the open time of the draw that won or lost it,
+    // for the player's record over a date range. Plans decided before this
+    // column existed count from the time they were made.
+    sql: `
+ALTER TABLE plans ADD COLUMN finished_at TEXT;
+UPDATE plans SET finished_at = created_at WHERE status <> 'inProgress';
+CREATE INDEX plans_finished ON plans (owner_id, finished_at) WHERE status <> 'inProgress';
+`,
+  },
 ];
 
 function render(sql, dialect) {

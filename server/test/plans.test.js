@@ -169,3 +169,71 @@ test('plans', async (t) => {
     assert.equal(p.periodResults[0].issue, start);
   });
 });
+
+test('finished plans: the player record', async (t) => {
+  const srv = await startServer();
+  t.after(() => srv.stop());
+  const { base } = srv;
+  const finished = (token, query = '') => call(base, 'GET', `/api/plans/finished${query}`, { token });
+
+  await t.test('pages through the own won and lost plans by the time they were decided', async () => {
+    const u = await newUser(base);
+    const other = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    // Plans that arrive decided count from the time they were made.
+    const days = ['2026-05-18', '2026-05-19', '2026-05-19', '2026-05-20', '2026-05-21'];
+    const ids = [];
+    for (const [i, day] of [...days.entries()].reverse()) {
+      const decided = plan(start, 2, { status: i % 2 ? 'lose' : 'win', winAtPeriod: i % 2 ? 0 : 1, createdAt: `${day}T0${i}:00:00.000` });
+      ids[i] = (await call(base, 'POST', '/api/plans', { token: u.token, body: decided })).json.id;
+    }
+    await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 2) }); // still running
+    await call(base, 'POST', '/api/plans', { token: other.token, body: plan(start, 2, { status: 'win', winAtPeriod: 1 }) });
+
+    const seen = [];
+    for (let page = 1; page <= 3; page++) {
+      const r = await finished(u.token, `?page=${page}&pageSize=2`);
+      assert.equal(r.status, 200);
+      assert.deepEqual([r.json.data.total, r.json.data.running, r.json.data.pageSize], [5, 1, 2]);
+      seen.push(...r.json.data.plans.map((p) => p.id));
+    }
+    assert.deepEqual(seen, ids, 'oldest decided first, every plan once');
+    const first = (await finished(u.token, '?pageSize=1')).json.data.plans[0];
+    assert.deepEqual([first.status, first.finishedAt, first.unitCost, first.multipliers], ['win', '2026-05-18T00:00:00.000', 2, [1, 2]]);
+
+    // Both ends of a date range are whole days.
+    const range = (await finished(u.token, '?from=2026-05-19&to=2026-5-20')).json.data;
+    assert.deepEqual([range.total, range.plans.map((p) => p.id)], [3, ids.slice(1, 4)]);
+    assert.deepEqual((await finished(u.token, '?from=2026-05-21')).json.data.plans.map((p) => p.id), [ids[4]]);
+
+    const theirs = (await finished(other.token)).json.data;
+    assert.deepEqual([theirs.total, theirs.running, theirs.plans.length], [1, 0, 1]);
+    assert.ok(!ids.includes(theirs.plans[0].id));
+  });
+
+  await t.test('a plan decided by a draw is dated by that draw', async () => {
+    const u = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    await call(base, 'POST', '/api/plans', { token: u.token, body: plan(start, 2, { selectedNumbers: { 0: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9] } }) });
+    assert.equal((await finished(u.token)).json.data.total, 0);
+    const drawn = (await call(base, 'POST', '/__test/draw', { body: { code: 'TXFFC' } })).json.data[0];
+    const [p] = (await finished(u.token)).json.data.plans;
+    assert.deepEqual([p.status, p.winCode], ['win', drawn.code]);
+    assert.equal(p.finishedAt.slice(0, 19), drawn.open_date.replace(' ', 'T'));
+  });
+
+  await t.test('refuses calls without a session and malformed parameters', async () => {
+    assert.equal((await finished(undefined)).status, 401);
+    const u = await newUser(base);
+    for (const [query, error] of [
+      ['?from=2026-02-30', '参数 from 不是有效日期'],
+      ['?to=yesterday', '参数 to 格式应为 YYYY-MM-DD'],
+      ['?from=2026-05-21&to=2026-05-20', '参数 from 不能晚于 to'],
+      ['?pageSize=501', '参数 pageSize 必须在 1 到 500 之间'],
+      ['?page=0', '参数 page 必须在 1 到 100000 之间'],
+    ]) {
+      const r = await finished(u.token, query);
+      assert.deepEqual([r.status, r.json.error], [400, error], query);
+    }
+  });
+});

@@ -5,6 +5,8 @@
 #include "net/json_read.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -79,5 +81,42 @@ void PlanService::clear(const QString& lottery, const QString& playType, QObject
         if (auto f = check(out, body))
             return done(*f);
         done(Unit{});
+    });
+}
+
+void PlanService::finished(const QDate& from, const QDate& to, int page, int pageSize, QObject* context,
+                           std::function<void(const Result<FinishedPage>&)> done) {
+    HttpClient::Request req;
+    req.path = QStringLiteral("/api/plans/finished");
+    if (from.isValid())
+        req.query.addQueryItem(QStringLiteral("from"), from.toString(Qt::ISODate));
+    if (to.isValid())
+        req.query.addQueryItem(QStringLiteral("to"), to.toString(Qt::ISODate));
+    req.query.addQueryItem(QStringLiteral("page"), QString::number(page));
+    req.query.addQueryItem(QStringLiteral("pageSize"), QString::number(pageSize));
+    req.auth = HttpClient::Auth::Token;
+    _http->send(req, context, [done](const HttpOutcome& out) {
+        QJsonObject body;
+        if (auto f = check(out, body))
+            return done(*f);
+        const QJsonValue data = body.value(QLatin1String("data"));
+        const QJsonValue list = data.toObject().value(QLatin1String("plans"));
+        if (!data.isObject() || !(list.isArray() || list.isUndefined()))
+            return done(Failure{{}, QStringLiteral("计划数据格式错误"), 200});
+        const QJsonObject d = data.toObject();
+        FinishedPage pageOut;
+        pageOut.total = int(std::clamp<qint64>(JsonRead::parsedInt(d.value(QLatin1String("total")), 0), 0, INT_MAX));
+        pageOut.running = int(std::clamp<qint64>(JsonRead::parsedInt(d.value(QLatin1String("running")), 0), 0, INT_MAX));
+        for (const QJsonValue& v : list.toArray()) {
+            if (!v.isObject())
+                return done(Failure{{}, QStringLiteral("计划数据格式错误"), 200});
+            const QJsonObject o = v.toObject();
+            FinishedPlan f{PlanRecord::fromJson(o), {}};
+            f.finishedAt = QDateTime::fromString(JsonRead::text(o.value(QLatin1String("finishedAt"))), Qt::ISODateWithMs);
+            if (!f.finishedAt.isValid()) // an undated plan counts from when it was made
+                f.finishedAt = f.plan.createdAt;
+            pageOut.plans << f;
+        }
+        done(pageOut);
     });
 }

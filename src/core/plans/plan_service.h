@@ -6,6 +6,19 @@
 #include <functional>
 
 class HttpClient;
+
+// A won or lost plan and when the draw that decided it was made.
+struct FinishedPlan {
+    PlanRecord plan;
+    QDateTime finishedAt;
+};
+
+// One page of the player's finished plans, oldest decided first.
+struct FinishedPage {
+    QList<FinishedPlan> plans;
+    int total = 0;   // finished plans in the range, over all pages
+    int running = 0; // plans still running, outside any range
+};
 class QNetworkAccessManager;
 class SecretStore;
 
@@ -19,6 +32,10 @@ public:
     void list(const QString& lottery, const QString& playType, QObject* context,
               std::function<void(const Result<QList<PlanRecord>>&)> done);
     void submit(const PlanRecord& plan, QObject* context, std::function<void(const Result<QString>&)> done);
+    // Finished plans decided between two local days, both included; an invalid date leaves
+    // that end open. `page` counts from 1.
+    void finished(const QDate& from, const QDate& to, int page, int pageSize, QObject* context,
+                  std::function<void(const Result<FinishedPage>&)> done);
     void clear(const QString& lottery, const QString& playType, QObject* context,
                std::function<void(const VoidResult&)> done);
 

@@ -1,9 +1,9 @@
 #include "plans/plan_text_panel_model.h"
 
+#include "plans/plan_tally.h"
 #include "util/text_numbers.h"
 
 namespace PlanTextPanelModel {
-
 
 QString RealisedProfit::totalText() const { return TextNumbers::money(total) + QStringLiteral(" 元"); }
 
@@ -16,16 +16,10 @@ bool RealisedProfit::rateIsLoss() const { return TextNumbers::money(rate).starts
 std::optional<RealisedProfit> realisedProfit(const QList<PlanRecord>& viewPlans) {
     if (viewPlans.isEmpty())
         return std::nullopt;
-    RealisedProfit r;
-    double staked = 0;
-    for (const PlanRecord& p : viewPlans) {
-        if (p.status != QLatin1String("win") && p.status != QLatin1String("lose"))
-            continue;
-        r.total += p.profit();
-        staked += p.stake();
-    }
-    r.rate = staked > 0 ? r.total / staked * 100.0 : 0.0;
-    return r;
+    PlanTally tally;
+    for (const PlanRecord& p : viewPlans)
+        tally.add(p);
+    return RealisedProfit{tally.profit(), tally.returnRate()};
 }
 
 QString templateText(const QString& templateName) { return QStringLiteral("当前模板: ") + templateName; }

@@ -9,6 +9,7 @@
 #include "pool/pool_features.h"
 #include "planners/planner_features.h"
 #include "plans/plan_text_features.h"
+#include "record/record_features.h"
 
 void registerFeatures() {
     static bool done = false;
@@ -21,6 +22,7 @@ void registerFeatures() {
     registerPoolFeatures();
     registerFilterFeatures();
     registerPlannerFeatures();
+    registerRecordFeatures(); // after 我的收藏, before AI 智能出号
     registerAiFeatures();
     registerChartFeatures();
     registerPlanTextFeatures();
