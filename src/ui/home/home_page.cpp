@@ -99,6 +99,7 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _ctx->templates();
     _ctx->plans();
     _ctx->planners();
+    _ctx->alerts();
     // The AI state object runs its start-up refresh and automatic mode whether or not its
     // screens are ever opened.
     if (_ctx->settings().aiEnabled)
@@ -108,12 +109,12 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _menu = new SideMenu(_ctx->settings().aiEnabled,
                          [this](const QString& c, const QString& i) { _onMenuSelected(c, i); }, this);
     const auto openAiSettings = [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); };
-    const auto openAdAdmin = [this] {
-        // The ad administration dialog registers itself like the tool dialogs.
-        if (auto it = routes().dialogs.constFind(QStringLiteral("广告管理")); it != routes().dialogs.constEnd())
+    const auto openDialog = [this](const QString& name) {
+        // The ad administration and alert dialogs register themselves like the tool dialogs.
+        if (auto it = routes().dialogs.constFind(name); it != routes().dialogs.constEnd())
             (*it)(this);
     };
-    _userBar = new UserBar(_ctx, openAiSettings, openAdAdmin, this);
+    _userBar = new UserBar(_ctx, openAiSettings, openDialog, this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
     _updateBanner = new UpdateBanner(_ctx->versions(), &_ctx->preferences(), this);
@@ -139,7 +140,7 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _drawer = new HomeDrawer(_ctx->auth(), this);
-    const QList<QToolButton*> drawerActions = makeUserActions(_ctx, openAiSettings, openAdAdmin, _drawer->panel());
+    const QList<QToolButton*> drawerActions = makeUserActions(_ctx, openAiSettings, openDialog, _drawer->panel());
     _drawer->setActions(drawerActions);
     showUserActions(_ctx, drawerActions);
     connect(_ctx->auth(), &AuthProvider::changed, this, [this, drawerActions] { showUserActions(_ctx, drawerActions); });
