@@ -1,4 +1,5 @@
 #include "alerts/alert_center.h"
+#include "fake_notifier.h"
 #include "alerts/alert_rules.h"
 #include "lottery/issue_calculator.h"
 #include "platform/clock.h"
@@ -75,11 +76,6 @@ QStringList titles(const QList<Alert>& alerts) {
         out << a.title;
     return out;
 }
-
-struct FakeNotifier : AlertNotifier {
-    QList<Alert> shown;
-    void notify(const Alert& a) override { shown << a; }
-};
 
 // A center over fresh preferences, a clock at noon and a fake notifier.
 struct Center {
