@@ -98,6 +98,7 @@ private Q_SLOTS:
     // the preferences.
     void userBarOpensTheSettings() {
         Fixture f;
+        shot(&f.window, u"alert_user_bar"_s);
         auto* d = f.openedBy<AlertSettingsDialog>([&] { f.home->findChild<QToolButton*>(u"alertSettings"_s)->click(); });
         QTest::qWait(100);
         shot(d, u"alert_settings"_s);
