@@ -84,7 +84,7 @@ void BM_Burst1000Events(benchmark::State& state) {
             e.status = i % 3 ? QStringLiteral("inProgress") : QStringLiteral("win");
             e.isHit = i % 3 == 0;
             e.currentPeriodIndex = 1 + i % 3;
-            provider._handleVerified(e);
+            provider.handleVerified(e);
         }
     }
 }

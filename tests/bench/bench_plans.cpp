@@ -53,7 +53,7 @@ int naiveVerify(QList<PlanRecord>& plans, const QString& issue, const QString& c
         const qint64 period = IssueCalculator::diffPeriods(p.startIssue, issue, perDay) + 1;
         if (period < 1 || period > p.totalPeriods)
             continue;
-        benchmark::DoNotOptimize(p._checkHit(digits));
+        benchmark::DoNotOptimize(p.checkHit(digits));
         ++changed;
     }
     return changed;

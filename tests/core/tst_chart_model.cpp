@@ -170,7 +170,7 @@ private Q_SLOTS:
         // 一星 万: position number, four choices, 振幅 against the row above.
         const ChartViewConfig v = ChartViewFactory::build1StarBasic(StarPosConfig::of({0}));
         const QList<ChartCellGrid> cells =
-            ChartGridModel::_resolveCells(v, draws({u"7,0,0,0,0"_qs, u" 2 , 1,1, 1 ,1"_qs, u"3,x,0,0,0"_qs,
+            ChartGridModel::resolveCells(v, draws({u"7,0,0,0,0"_qs, u" 2 , 1,1, 1 ,1"_qs, u"3,x,0,0,0"_qs,
                                                     u"4,0,0,0"_qs, u"9,0,0,0,0"_qs, u"1,0,0,0,0,8"_qs}));
         QCOMPARE(cells.size(), v.columns.size());
         QStringList rows;
@@ -208,7 +208,7 @@ private Q_SLOTS:
     void parseCode() {
         QFETCH(QString, code);
         QFETCH(QList<int>, digits);
-        const std::optional<ChartDigits> d = ChartGridModel::_parseCode(code);
+        const std::optional<ChartDigits> d = ChartGridModel::parseCode(code);
         QCOMPARE(d.has_value(), !digits.isEmpty());
         if (d)
             QCOMPARE(QList<int>(d->begin(), d->end()), digits);
@@ -223,7 +223,7 @@ private Q_SLOTS:
                                             {u"1"_qs, ChartCellStatus::selected}};
         };
         const QList<ChartCellGrid> cells =
-            ChartGridModel::_resolveCells(ChartViewConfig{{c}}, draws({u"0,0,0,0,0"_qs, u"1,0,0,0,0"_qs}));
+            ChartGridModel::resolveCells(ChartViewConfig{{c}}, draws({u"0,0,0,0,0"_qs, u"1,0,0,0,0"_qs}));
         QCOMPARE(cells[0][0], (ChartCellRow{ChartCell(), ChartCell()}));
         QCOMPARE(hitLabels(cells[0][1]), u"1"_qs);
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
     void shortenIssue() {
         QFETCH(QString, issue);
         QFETCH(QString, shown);
-        QCOMPARE(ChartGridModel::_shortenIssue(issue), shown);
+        QCOMPARE(ChartGridModel::shortenIssue(issue), shown);
     }
 };
 

@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, hits);
         const auto v = ChartViewFactory::build(star, view, *StarPosTables::find(star, tab));
         QVERIFY(v);
-        const QList<ChartCellGrid> cells = ChartGridModel::_resolveCells(*v, page(current, previous));
+        const QList<ChartCellGrid> cells = ChartGridModel::resolveCells(*v, page(current, previous));
         QStringList cols;
         for (const ChartCellGrid& column : cells) {
             QStringList h;

@@ -137,15 +137,15 @@ private Q_SLOTS:
         Fixture f;
         f.model.setMode(VerifyMode::mix);
         QVERIFY(f.model.modeChoiceEnabled());
-        QCOMPARE(f.model._effectiveMode(), VerifyMode::mix);
+        QCOMPARE(f.model.effectiveMode(), VerifyMode::mix);
         f.model.setPosition(3, false);
         QVERIFY(!f.model.modeChoiceEnabled());
-        QCOMPARE(f.model._effectiveMode(), VerifyMode::direct);
+        QCOMPARE(f.model.effectiveMode(), VerifyMode::direct);
         QCOMPARE(f.model.mode(), VerifyMode::mix); // the choice comes back with a second position
         // 个 alone against 5: only draw 003 ends in 5.
         QVERIFY(f.load());
         f.model.setNumbersText(u"5"_qs);
-        QVERIFY(!f.model._runVerify());
+        QVERIFY(!f.model.runVerify());
         QCOMPARE(f.outcomes(), u"MMH-"_qs);
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         for (int i = 0; i < DadiVerifyModel::kPositions; ++i)
             f.model.setPosition(i, positions.contains(i));
         f.model.setNumbersText(pool);
-        const std::optional<QString> refused = f.model._runVerify();
+        const std::optional<QString> refused = f.model.runVerify();
         QCOMPARE(refused.value_or(QString()), message);
         QCOMPARE(f.model.result().totalPeriods, message.isEmpty() ? 3 : 0);
     }
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(f.model.historyCountText(), u"共 4 期数据"_qs);
         f.model.setMode(VerifyMode::mix);
         f.model.setNumbersText(u"05 99"_qs);
-        QVERIFY(!f.model._runVerify());
+        QVERIFY(!f.model.runVerify());
         // 001 (5,0) and 003 (0,5) hit in mix, the pair 99 never does, 004 is no draw of digits.
         QCOMPARE(f.outcomes(), u"HMH-"_qs);
         QCOMPARE(f.model.resultTitle(), u"结果 - 验证 3 期"_qs);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.load());
         f.model.setNumbersText(u"05"_qs);
-        QVERIFY(!f.model._runVerify());
+        QVERIFY(!f.model.runVerify());
         QVERIFY(f.model.result().totalPeriods > 0);
         QSignalSpy reset(&f.model, &DadiVerifyModel::resultChanged);
         switch (change) {
@@ -227,12 +227,12 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.load());
         f.model.setNumbersText(u"05"_qs);
-        QVERIFY(!f.model._runVerify());
+        QVERIFY(!f.model.runVerify());
         f.model.setLotteryCode(u"QQFFC"_qs);
         QVERIFY(f.model.history().isEmpty());
         QCOMPARE(f.model.result(), VerifyResult::empty());
         QCOMPARE(f.model.statusText(), QString());
-        QCOMPARE(f.model._runVerify().value_or(QString()), u"请先点「更新数据」拉取历史"_qs);
+        QCOMPARE(f.model.runVerify().value_or(QString()), u"请先点「更新数据」拉取历史"_qs);
     }
 
     // A slow answer for the old lottery must not fill the list of the new one.

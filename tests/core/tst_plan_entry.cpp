@@ -272,7 +272,7 @@ void TestPlanEntry::groupRemovalHints() {
     m.setNumberText(text);
     QCOMPARE(m.removalHint().value_or(QString()), hint);
     QVERIFY(!m.formatError()); // reported only on submit
-    m._parseNumbers(true);
+    m.parseNumbers(true);
     const bool hasBad = (length == 2 && text.contains(u"123"_qs)) || text.contains(u"1234"_qs);
     QCOMPARE(m.formatError().has_value(), hasBad);
 }
@@ -287,16 +287,16 @@ void TestPlanEntry::positionDigits() {
     QCOMPARE(m.positionDigits()[0], Ints{5});
 
     m = dingweidanWith({{1, {1, 2, 3}}});
-    m._quickAction(1, PlanEntryModel::Invert);
+    m.quickAction(1, PlanEntryModel::Invert);
     QCOMPARE(m.positionDigits()[1], (Ints{0, 4, 5, 6, 7, 8, 9}));
-    m._quickAction(2, PlanEntryModel::Invert);
+    m.quickAction(2, PlanEntryModel::Invert);
     QCOMPARE(m.positionDigits()[2].size(), 10);
-    m._quickAction(1, PlanEntryModel::Clear);
+    m.quickAction(1, PlanEntryModel::Clear);
     QVERIFY(m.positionDigits()[1].isEmpty());
 
     m = PlanEntryModel::dingweidan();
-    m._quickAction(0, PlanEntryModel::All);
-    m._quickAction(4, PlanEntryModel::All);
+    m.quickAction(0, PlanEntryModel::All);
+    m.quickAction(4, PlanEntryModel::All);
     QCOMPARE(m.bets(), 20);
     QCOMPARE(m.compute(), std::nullopt);
     QVERIFY(!m.form.betRows.isEmpty());

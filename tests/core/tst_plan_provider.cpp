@@ -403,8 +403,8 @@ private Q_SLOTS:
                          "共 0 个计划  中 0 个  成功率 0%\n"
                          "最新开奖号: 20260521-0001 00000\n\n"_qs +
                              rule + u"\nOrvane人工计划验证软件!\n"_qs + rule + u"\n"_qs);
-        QCOMPARE(PlanProvider::_shortIssue(u"202605210957"_qs), u"202605210957"_qs);
-        QCOMPARE(PlanProvider::_shortIssue(u"a-b-0957"_qs), u"0957"_qs);
+        QCOMPARE(PlanProvider::shortIssue(u"202605210957"_qs), u"202605210957"_qs);
+        QCOMPARE(PlanProvider::shortIssue(u"a-b-0957"_qs), u"0957"_qs);
     }
 };
 

@@ -64,11 +64,11 @@ private Q_SLOTS:
             four << comboLabel(c);
         QCOMPARE(four.join(u","_qs), u"万千百十(前四),万千百个,万千十个,万百十个,千百十个(后四)"_qs);
         QCOMPARE(comboLabel({0, 1, 2, 3, 4}), u"万千百十个(全五)"_qs);
-        QCOMPARE(_comboShortName({0, 1, 2, 3, 4}), u"全五"_qs);
-        QCOMPARE(_comboShortName({4, 4, 4, 4, 4}), u"全五"_qs);
-        QCOMPARE(_comboShortName({0, 2}), u"万百"_qs);
-        QCOMPARE(_comboShortName({1, 2}), u"千百"_qs);
-        QCOMPARE(_comboShortName({1, 2, 3}), u"中三"_qs);
+        QCOMPARE(comboShortName({0, 1, 2, 3, 4}), u"全五"_qs);
+        QCOMPARE(comboShortName({4, 4, 4, 4, 4}), u"全五"_qs);
+        QCOMPARE(comboShortName({0, 2}), u"万百"_qs);
+        QCOMPARE(comboShortName({1, 2}), u"千百"_qs);
+        QCOMPARE(comboShortName({1, 2, 3}), u"中三"_qs);
         QCOMPARE(fullBetCount(u"二星混选"_qs), 100);
         QCOMPARE(fullBetCount(u"五星直选"_qs), 100000);
         QCOMPARE(fullBetCount(u"别的"_qs), 10);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(bool, hit);
         QFETCH(QStringList, names);
-        QCOMPARE(p._checkHit(parseDrawnNumbers(code)), hit);
+        QCOMPARE(p.checkHit(parseDrawnNumbers(code)), hit);
         QCOMPARE(won(p, code).getHitPositionNames(), names);
     }
 

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(int, totalHit);
         Fixture f;
         f.load();
-        f.provider._handleVerified(f.verified(1, status, hit, period));
+        f.provider.handleVerified(f.verified(1, status, hit, period));
         const Planner p = *f.provider.plannerById(1);
         QCOMPARE(int(p.colorState), colour);
         QCOMPARE(p.stats.currentStreak, streak);
@@ -172,23 +172,23 @@ private Q_SLOTS:
         p.insert(u"stats"_qs, QJsonObject{{u"totalEmit"_qs, 0}});
         f.server.route("GET /api/planners", ScriptedHttpServer::json(200, listBody({p})));
         f.load();
-        f.provider._handleVerified(f.verified(5, u"win"_qs, true));
+        f.provider.handleVerified(f.verified(5, u"win"_qs, true));
         QCOMPARE(f.provider.plannerById(5)->stats.hitRate, 0.0);
     }
 
     void eventsFilteredByLotteryExceptInFavourites() {
         Fixture f;
         f.load();
-        f.provider._handleVerified(f.verified(1, u"win"_qs, true, 1, u"OTHER"_qs));
+        f.provider.handleVerified(f.verified(1, u"win"_qs, true, 1, u"OTHER"_qs));
         QCOMPARE(int(f.provider.plannerById(1)->colorState), int(PlannerColorState::gray));
         PlannerEmitEvent emit;
         emit.plannerId = 1;
         emit.emission = {{u"id"_qs, 555}, {u"lotteryCode"_qs, u"OTHER"_qs}, {u"startIssue"_qs, u"20260521-0100"_qs}};
-        f.provider._handleEmit(emit);
+        f.provider.handleEmit(emit);
         QCOMPARE(f.provider.plannerById(1)->latestEmission->id, 101);
         f.provider.enterMyFavorites();
         QTRY_VERIFY(!f.provider.isLoading());
-        f.provider._handleEmit(emit); // favourites: every lottery counts
+        f.provider.handleEmit(emit); // favourites: every lottery counts
         const Planner p = *f.provider.plannerById(1);
         QCOMPARE(p.latestEmission->id, 555);
         QCOMPARE(int(p.colorState), int(PlannerColorState::red));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         PlannerEmitEvent noLottery;
         noLottery.plannerId = 2;
         noLottery.emission = {{u"id"_qs, 777}};
-        f.provider._handleEmit(noLottery);
+        f.provider.handleEmit(noLottery);
         QCOMPARE(f.provider.plannerById(2)->latestEmission->id, 102);
     }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 10; ++i) {
-            f.provider._handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2 + i));
+            f.provider.handleVerified(f.verified(1 + i % 3, u"inProgress"_qs, false, 2 + i));
             QTest::qWait(15); // ten events within 150 ms
         }
         const qint64 lastEvent = t.elapsed();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         t.start();
         // An event every 100 ms for 2.5 s: the debounce alone would never fire.
         for (int i = 0; t.elapsed() < 2500; ++i) {
-            f.provider._handleVerified(f.verified(1, u"inProgress"_qs, false, 2 + i));
+            f.provider.handleVerified(f.verified(1, u"inProgress"_qs, false, 2 + i));
             QTest::qWait(100);
         }
         QVERIFY2(changed.count() >= 2, qPrintable(QString::number(changed.count())));
@@ -264,7 +264,7 @@ private Q_SLOTS:
             const QStringList part = text.split(u':');
             PlannerVerifiedEvent e = f.verified(1, part[1], part[1] == u"win"_qs, part[2].toInt());
             e.emissionId = part[0].toInt();
-            f.provider._handleVerified(e);
+            f.provider.handleVerified(e);
         }
         const Planner p = *f.provider.plannerById(1);
         QCOMPARE(p.latestEmission->status, status);

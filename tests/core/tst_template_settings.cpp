@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(PlanTemplate, shown);
         QFETCH(TemplateFields, typed);
         QFETCH(QString, expected);
-        QCOMPARE(TemplateSettingsModel::_buildPreview(shown, typed), expected);
+        QCOMPARE(TemplateSettingsModel::buildPreview(shown, typed), expected);
     }
 
     void addsWithinOneMillisecondGetTheirOwnIds() {
@@ -71,8 +71,8 @@ private Q_SLOTS:
         auto prefs = stores.makePreferences();
         TemplateProvider store(prefs.get());
         TemplateSettingsModel m(&store);
-        m._addTemplate(255);
-        m._addTemplate(255);
+        m.addTemplate(255);
+        m.addTemplate(255);
         QCOMPARE(store.templates().size(), 3);
         QCOMPARE(store.templates()[1]->id, u"ff"_qs);
         QCOMPARE(store.templates()[2]->id, u"100"_qs);
@@ -88,10 +88,10 @@ private Q_SLOTS:
         Preferences prefs(dir.filePath(u"blocker/prefs.ini"_qs));
         TemplateProvider store(&prefs);
         TemplateSettingsModel m(&store);
-        m._selectForEdit(store.templates().first());
+        m.selectForEdit(store.templates().first());
         m.fields().name = u"改名"_qs;
         QTest::ignoreMessage(QtDebugMsg, "保存模板失败: preferences store not writable");
-        const auto outcome = m._saveTemplate();
+        const auto outcome = m.saveTemplate();
         QVERIFY(!outcome.saved);
         QCOMPARE(outcome.notice, u"保存模板失败: 无法写入本地设置"_qs);
     }

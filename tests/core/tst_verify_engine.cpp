@@ -102,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(bool, readable);
         QFETCH(Digits, digits);
-        const auto parsed = VerifyEngine::_parseDrawCode(code);
+        const auto parsed = VerifyEngine::parseDrawCode(code);
         QCOMPARE(parsed.has_value(), readable);
         if (readable)
             QCOMPARE(*parsed, digits);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QFETCH(Pool, pool);
         QFETCH(VerifyMode, mode);
         QFETCH(bool, hit);
-        QCOMPARE(VerifyEngine::_checkHit(digits, positions, pool, mode), hit);
+        QCOMPARE(VerifyEngine::checkHit(digits, positions, pool, mode), hit);
         // The run walks the same rule over parsed codes.
         QStringList pieces;
         for (int d : digits)

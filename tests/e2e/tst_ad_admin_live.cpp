@@ -8,6 +8,7 @@
 #include "components/toggle_switch.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "theme/theme.h"
 
 #include <QApplication>
@@ -45,19 +46,14 @@ std::optional<AdminAd> shownAd(AdminAdsDialog* d, const QString& title) {
 
 } // namespace
 
-class TestAdAdminLive : public QObject {
+class TestAdAdminLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
     void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
-        _backend = std::make_unique<BackendProcess>(
-            QStringList{u"--admin-user"_qs, kAdminName, u"--admin-password"_qs, kAdminPassword});
-        QVERIFY(_backend->start());
+        QVERIFY(startBackend({u"--admin-user"_qs, kAdminName, u"--admin-password"_qs, kAdminPassword}));
     }
-    void cleanupTestCase() { _backend.reset(); }
+    void cleanupTestCase() { stopBackend(); }
 
 private:
     // The administrator's main screen with "广告管理" open and loaded; null when any step failed.

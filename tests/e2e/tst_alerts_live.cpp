@@ -1,18 +1,16 @@
 #include "alerts/alert_center.h"
 #include "fake_notifier.h"
 #include "app/app_context.h"
-#include "app/features.h"
 #include "backend_process.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/api_service.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
 #include "net/socket_service.h"
 #include "plans/plan_provider.h"
-#include "theme/theme.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QTest>
 
@@ -45,18 +43,12 @@ PlanRecord sureWin(const QString& startIssue) {
 
 } // namespace
 
-class TestAlertsLive : public QObject {
+class TestAlertsLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
-    void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_s});
-        QVERIFY(_backend->start());
-    }
-    void cleanupTestCase() { _backend.reset(); }
+    void initTestCase() { QVERIFY(startBackend({u"--no-auto-draw"_s})); }
+    void cleanupTestCase() { stopBackend(); }
 
     // A draw made on the server wins a running plan: one 计划中奖 on the desktop and in the
     // record, though the draw comes both pushed and polled; a subscribed planner's next
@@ -84,7 +76,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ctx.socket()->isConnected(), 10000);
         AlertCenter* alerts = ctx.alerts();
         QTRY_VERIFY_WITH_TIMEOUT(alerts->isSubscribed(*subscribed.begin()), 10000);
-        session.home->_onMenuSelected(u"直选号码验证"_s, u"定位胆"_s);
+        session.home->onMenuSelected(u"直选号码验证"_s, u"定位胆"_s);
         PlanProvider* plans = ctx.plans();
         QTRY_VERIFY_WITH_TIMEOUT(plans->loadedKeys().contains(u"腾讯分分彩|定位胆"_s), 10000);
 

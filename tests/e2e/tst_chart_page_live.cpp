@@ -5,6 +5,7 @@
 #include "charts/lottery_chart_grid.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/lottery_provider.h"
 #include "theme/theme.h"
 
@@ -13,19 +14,15 @@
 #include <QPushButton>
 #include <QTest>
 
-class TestChartPageLive : public QObject {
+class TestChartPageLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
     void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
         // Draws only on request, so the history stands still while the test pages through it.
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
-        QVERIFY(_backend->start());
+        QVERIFY(startBackend({u"--no-auto-draw"_qs}));
     }
-    void cleanupTestCase() { _backend.reset(); }
+    void cleanupTestCase() { stopBackend(); }
 
     void fiveStarChartPagesThroughAThousandDraws() {
         LiveSession session(*_backend);
@@ -35,7 +32,7 @@ private Q_SLOTS:
         HomePage* home = session.home;
         QTRY_VERIFY_WITH_TIMEOUT(ctx.lottery()->initialized(), 10000);
 
-        home->_onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
+        home->onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
         auto* page = qobject_cast<ChartPage*>(home->contentPage());
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(page->grid() != nullptr, 20000);

@@ -3,6 +3,7 @@
 #include "backend_process.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/api_service.h"
 #include "lottery/lottery_provider.h"
 #include "plans/plan_entry_page.h"
@@ -15,18 +16,14 @@
 #include <QTest>
 
 // A plan entered on the page reaches the backend and is verified by the client on the next draw.
-class TestPlanEntryLive : public QObject {
+class TestPlanEntryLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
     void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
-        QVERIFY(_backend->start());
+        QVERIFY(startBackend({u"--no-auto-draw"_qs}));
     }
-    void cleanupTestCase() { _backend.reset(); }
+    void cleanupTestCase() { stopBackend(); }
 
     void submittedPlanIsVerifiedOnTheNextDraw() {
         LiveSession session(*_backend);

@@ -3,6 +3,7 @@
 #include "backend_process.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
 #include "net/socket_service.h"
@@ -61,24 +62,20 @@ bool openPlanPage(LiveSession& session, int id, const QString& user) {
     if (!QTest::qWaitFor([&] { return ctx.api()->catalogue().isLoaded() && ctx.lottery()->currentIssue() != u"----"_qs; },
                          10000))
         return false;
-    session.home->_onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
+    session.home->onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
     return QTest::qWaitFor([&] { return ctx.plans()->loadedKeys().contains(u"腾讯分分彩|定位胆"_qs); }, 10000);
 }
 
 } // namespace
 
-class TestPlanStoreLive : public QObject {
+class TestPlanStoreLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
     void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
-        QVERIFY(_backend->start());
+        QVERIFY(startBackend({u"--no-auto-draw"_qs}));
     }
-    void cleanupTestCase() { _backend.reset(); }
+    void cleanupTestCase() { stopBackend(); }
 
     void eachPlanFollowsItsOwnLottery() {
         LiveSession session(*_backend);
@@ -94,7 +91,7 @@ private Q_SLOTS:
         QTRY_VERIFY(plans->plans().size() == 1 && plans->plans().first().id != tx.id); // stored by the server
 
         // The header moves to the other lottery; draws of both arrive in one poll.
-        home->_changeLotteryType(u"QQ分分彩"_qs);
+        home->changeLotteryType(u"QQ分分彩"_qs);
         const auto drawn = drawNow(*_backend, {u"QQFFC"_qs, u"TXFFC"_qs});
         QCOMPARE(drawn[u"QQFFC"_qs].issue, next);
         QCOMPARE(drawn[u"TXFFC"_qs].issue, next);
@@ -112,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(txPlan().status, hit ? u"win"_qs : u"inProgress"_qs);
 
         // Back on the plan's lottery, the panel shows the verified text.
-        home->_changeLotteryType(u"腾讯分分彩"_qs);
+        home->changeLotteryType(u"腾讯分分彩"_qs);
         auto* text = home->findChild<PlanTextPanel*>()->findChild<QTextEdit*>(u"planText"_qs);
         QTRY_VERIFY(text->toPlainText().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
     }

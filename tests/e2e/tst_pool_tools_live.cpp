@@ -3,6 +3,7 @@
 #include "backend_process.h"
 #include "home/home_page.h"
 #include "live_session.h"
+#include "live_test.h"
 #include "lottery/api_service.h"
 #include "plans/paste_helper.h"
 #include "pool/dadi_verify_dialog.h"
@@ -17,19 +18,15 @@
 #include <QTest>
 
 // The verification dialog against the reference backend's own history.
-class TestPoolToolsLive : public QObject {
+class TestPoolToolsLive : public LiveTest {
     Q_OBJECT
-    std::unique_ptr<BackendProcess> _backend;
 
 private Q_SLOTS:
     void initTestCase() {
-        Theme::apply(*qApp);
-        registerFeatures();
         // Draws only on request, so the history stands still between the dialog and the check.
-        _backend = std::make_unique<BackendProcess>(QStringList{u"--no-auto-draw"_qs});
-        QVERIFY(_backend->start());
+        QVERIFY(startBackend({u"--no-auto-draw"_qs}));
     }
-    void cleanupTestCase() { _backend.reset(); }
+    void cleanupTestCase() { stopBackend(); }
 
     void verifiesAThousandRealDraws() {
         LiveSession session(*_backend);
@@ -39,7 +36,7 @@ private Q_SLOTS:
         HomePage* home = session.home;
         QTRY_VERIFY_WITH_TIMEOUT(ctx.api()->catalogue().isLoaded(), 10000);
 
-        home->_onMenuSelected(u"工具"_qs, u"出号验证"_qs);
+        home->onMenuSelected(u"工具"_qs, u"出号验证"_qs);
         DadiVerifyDialog* d = nullptr;
         QTRY_VERIFY((d = session.window.findChild<DadiVerifyDialog*>()) && d->isVisible());
         const QString code = d->model().lotteryCode().value_or(QString());

@@ -42,6 +42,14 @@ public:
     // Every request gets `reply` unless a route ("GET /api/me") has its own.
     void setDefault(const Reply& reply) { _default = reply; }
     void route(const QByteArray& methodAndPath, const Reply& reply) { _routes.insert(methodAndPath, reply); }
+    // A backend with nothing in it: no lotteries, no draws, no planners, no plans. Routes set
+    // afterwards take precedence.
+    void routeEmptyBackend() {
+        route("GET /api/lottery/meta", json(200, R"({"ok":true,"data":[]})"));
+        route("GET /api/lottery/latest", json(200, R"({"ok":true,"data":{}})"));
+        route("GET /api/planners", json(200, R"({"ok":true,"data":[]})"));
+        route("GET /api/plans", json(200, R"({"ok":true,"data":[]})"));
+    }
     const QList<Request>& requests() const { return _requests; }
     void clearRequests() { _requests.clear(); }
 

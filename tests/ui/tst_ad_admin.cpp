@@ -54,9 +54,7 @@ QByteArray pngBytes() {
 
 struct Fixture : MainScreenFixture {
     explicit Fixture(const QString& userJson = kAdmin, int width = 1280) : MainScreenFixture(userJson) {
-        server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        server.routeEmptyBackend();
         server.route("GET /api/admin/ads", ScriptedHttpServer::json(200, kTwoAds));
         server.route("GET /img/ok.png", ScriptedHttpServer::Reply{200, "image/png", pngBytes(), 0, {}});
         server.route("GET /img/missing.png", ScriptedHttpServer::json(404, R"({"ok":false})"));

@@ -65,7 +65,7 @@ struct Fixture : MainScreenFixture {
         QTRY_VERIFY(ctx->ai()->initialized());
     }
     void select(const QString& item) {
-        home->_onMenuSelected(u"人工计划平台"_qs, item);
+        home->onMenuSelected(u"人工计划平台"_qs, item);
         QCoreApplication::processEvents();
     }
     template <typename T>
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTRY_VERIFY(inMode());
         QTRY_VERIFY(f.ctx->api()->catalogue().isLoaded());
         QWidget* page = f.home->contentPage();
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         QTest::qWait(50);
         QVERIFY(inMode());
         QCOMPARE(f.home->contentPage(), page);

@@ -32,10 +32,8 @@ const QByteArray kMeta = R"({"ok":true,"data":[
 
 struct Fixture : MainScreenFixture {
     Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         start();
         show(1280, 900);
         QTRY_VERIFY(ctx->api()->catalogue().isLoaded());

@@ -1,6 +1,7 @@
 #include "app/lifecycle_watcher.h"
 #include "app/lottery_app.h"
 #include "app/app_context.h"
+#include "app/features.h"
 #include "app/responsive.h"
 #include "platform/open_link.h"
 #include "test_stores.h"
@@ -15,7 +16,10 @@ using Responsive::WindowClass;
 class TestAppShell : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { Theme::apply(*qApp); }
+    void initTestCase() {
+        Theme::apply(*qApp);
+        registerFeatures();
+    }
 
     void breakpoints_data() {
         QTest::addColumn<int>("width");

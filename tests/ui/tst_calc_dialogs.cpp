@@ -35,17 +35,14 @@ const QColor kGreen{0x2E, 0x7D, 0x32};
 struct Fixture : MainScreenFixture {
     explicit Fixture(int width = 1280, int height = 860)
         : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
-        server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        server.routeEmptyBackend();
         start();
         show(width, height);
     }
 
     // Picks the tool item as the side menu does and waits for the real dialog.
     template <typename Dialog> Dialog* open(const QString& item) {
-        home->_onMenuSelected(u"工具"_s, item);
+        home->onMenuSelected(u"工具"_s, item);
         Dialog* d = nullptr;
         if (!QTest::qWaitFor([&] { return (d = window.findChild<Dialog*>()) && d->isVisible(); }))
             return nullptr; // callers check it
@@ -405,7 +402,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, firstLine);
         Fixture f;
-        f.home->_onMenuSelected(u"工具"_s, item);
+        f.home->onMenuSelected(u"工具"_s, item);
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->windowTitle(), item);
@@ -434,7 +431,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(int, formWidth);
         Fixture f(1280, 860);
-        f.home->_onMenuSelected(u"工具"_s, item);
+        f.home->onMenuSelected(u"工具"_s, item);
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->size(), QSize(1280 - 32, 860 - 32));
@@ -480,7 +477,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(int, width);
         Fixture f(width, 860);
-        f.home->_onMenuSelected(u"工具"_s, item);
+        f.home->onMenuSelected(u"工具"_s, item);
         CalcDialog* d = nullptr;
         QTRY_VERIFY((d = f.window.findChild<CalcDialog*>()) && d->isVisible());
         QCOMPARE(d->sideBySide(), width - 32 > CalcDialog::kSideBySideAbove);

@@ -50,10 +50,8 @@ QByteArray history(const QString& prefix, int n) {
 struct Fixture : MainScreenFixture {
     explicit Fixture(int draws = 95)
         : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(200, history(u"20260521-"_qs, draws)));
         server.route("GET /api/lottery/history/QQFFC", ScriptedHttpServer::json(200, history(u"QQ-"_qs, 40)));
         start();
@@ -64,7 +62,7 @@ struct Fixture : MainScreenFixture {
     }
     // Opens a chart item the way the menu does and waits for its first grid.
     ChartPage* open(const QString& item) {
-        home->_onMenuSelected(u"走势图分析"_qs, item);
+        home->onMenuSelected(u"走势图分析"_qs, item);
         auto* page = qobject_cast<ChartPage*>(home->contentPage());
         if (page && !QTest::qWaitFor([page] { return page->grid() && page->grid()->isVisible(); }, 5000))
             return nullptr;
@@ -378,7 +376,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.historyRequests("TXFFC?limit=500"), 1);
         QTRY_VERIFY(refresh->isVisible());
 
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         QTRY_COMPARE(f.historyRequests("QQFFC"), 1);
         QCOMPARE(f.historyRequests("QQFFC?limit=500"), 1);
         QTRY_COMPARE(page->grid()->draws().first().issue, u"QQ-0040"_qs);
@@ -417,11 +415,11 @@ private Q_SLOTS:
         slow.delayMs = 600;
         f.server.route("GET /api/lottery/history/TXFFC", slow);
         f.show(1280);
-        f.home->_onMenuSelected(u"走势图分析"_qs, u"二星走势图"_qs);
+        f.home->onMenuSelected(u"走势图分析"_qs, u"二星走势图"_qs);
         auto* page = qobject_cast<ChartPage*>(f.home->contentPage());
         QVERIFY(page);
         QTRY_COMPARE(f.historyRequests("TXFFC"), 1);
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         QTRY_VERIFY(page->grid());
         QCOMPARE(page->grid()->draws().first().issue, u"QQ-0040"_qs);
         // Long enough for the slow answer to arrive; it must change nothing.
@@ -435,7 +433,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(502, "{}"));
         f.show(1280);
-        f.home->_onMenuSelected(u"走势图分析"_qs, u"四星走势图"_qs);
+        f.home->onMenuSelected(u"走势图分析"_qs, u"四星走势图"_qs);
         auto* page = qobject_cast<ChartPage*>(f.home->contentPage());
         QVERIFY(page);
         auto* error = page->findChild<QLabel*>(u"chartError"_qs);

@@ -1,3 +1,4 @@
+#include "app/feature_registry.h"
 #include "app/features.h"
 #include "home/home_page.h"
 #include "main_screen_fixture.h"
@@ -34,12 +35,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         MainScreenFixture f(u"{\"id\":1,\"username\":\"root\",\"nickname\":\"管理员\",\"isAdmin\":true}"_qs);
+        f.server.routeEmptyBackend();
         f.server.route("GET /api/lottery/meta",
                        ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"lottery_code":"TXFFC","name":"腾讯分分彩",)"
                                                      R"("category":"分分彩","sort_order":1}]})"));
-        f.server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        f.server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        f.server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         f.server.route("GET /api/admin/ads", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         f.start();
         f.show(width, height);
@@ -53,8 +52,10 @@ private Q_SLOTS:
                                                        .arg(window.width()).arg(window.height())
                                                        .arg(window.x()).arg(window.y())));
         };
-        for (const QString& item : HomePage::toolItems())
-            check(item, [&] { f.home->_onMenuSelected(QString(), item); });
+        for (const Feature* tool : FeatureRegistry::all()) {
+            if (tool->kind == Feature::Kind::Dialog && !tool->category.isEmpty())
+                check(tool->label, [&] { f.home->onMenuSelected(tool->category, tool->label); });
+        }
         const auto click = [&](const QString& name) {
             return [&f, name] {
                 // On narrow windows the account actions are in the drawer.

@@ -1,3 +1,4 @@
+#include "app/feature_registry.h"
 #include "app/features.h"
 #include "home/home_page.h"
 #include "lottery/api_service.h"
@@ -9,8 +10,8 @@
 #include <QDialog>
 #include <QTest>
 
-// Every menu item a player can click reaches its own screen through the program's one
-// registration site; only the two planner items show the planner page.
+// Every registered screen is in the menu (or behind its button) and opens its own screen
+// through the program's one registration site; only 精准计划推荐 shows the planner page.
 class TestFeatureRoutes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,43 +22,43 @@ private Q_SLOTS:
 
     void everyMenuItemIsRouted() {
         MainScreenFixture f(u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs);
-        f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        f.server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        f.server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        f.server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        f.server.routeEmptyBackend();
         f.start();
         f.show(1280, 900);
-        const QSet<QString> plannerPageItems{u"精准计划推荐"_qs, u"我的收藏"_qs};
-        QStringList items;
+        // The menu shows exactly the registered screens that have a section.
+        QSet<QString> menuItems;
         for (QAbstractButton* b : f.home->findChildren<QAbstractButton*>()) {
             if (b->objectName().startsWith(u"menu:"_qs))
-                items << b->objectName().mid(5);
+                menuItems << b->objectName().mid(5);
         }
-        QVERIFY2(items.size() >= 25, qPrintable(items.join(u',')));
-        // Reached from the user bar rather than the menu.
-        items << u"AI 设置"_qs;
-        for (const QString& item : items) {
-            if (plannerPageItems.contains(item))
-                continue;
-            QVERIFY2(HomePage::hasPage(item) != HomePage::hasDialog(item),
-                     qPrintable(item + u" has no screen of its own (or two)"_qs));
+        QSet<QString> registered, ids;
+        for (const Feature* feature : FeatureRegistry::all()) {
+            QVERIFY2(!ids.contains(feature->id), qPrintable(feature->id));
+            ids << feature->id;
+            if (!feature->category.isEmpty())
+                registered << feature->label;
+            // A screen is a page or a dialog, never neither.
+            QVERIFY2(feature->kind == Feature::Kind::Page ? bool(feature->page) : bool(feature->open),
+                     qPrintable(feature->label));
         }
-        // Each dialog item opens a modal dialog; each page item replaces the planner page.
-        for (const QString& item : items) {
-            if (plannerPageItems.contains(item))
-                continue;
-            f.home->_onMenuSelected(QString(), item);
+        QCOMPARE(menuItems, registered);
+        QVERIFY2(menuItems.size() >= 26, qPrintable(QStringList(menuItems.values()).join(u',')));
+
+        // Each dialog opens a modal dialog; each page but the planner list replaces the planner page.
+        for (const Feature* feature : FeatureRegistry::all()) {
+            f.home->openFeature(feature->id);
             QCoreApplication::processEvents();
-            if (HomePage::hasDialog(item)) {
+            if (feature->kind == Feature::Kind::Dialog) {
                 QDialog* d = nullptr;
-                QTRY_VERIFY2((d = qobject_cast<QDialog*>(QApplication::activeModalWidget())), qPrintable(item));
+                QTRY_VERIFY2((d = qobject_cast<QDialog*>(QApplication::activeModalWidget())), qPrintable(feature->label));
                 d->close();
                 QTRY_VERIFY(!QApplication::activeModalWidget());
-            } else {
-                QVERIFY2(f.home->contentPage()->objectName() != u"plannerPage"_qs, qPrintable(item));
+            } else if (feature->id != u"planners.recommended") {
+                QVERIFY2(f.home->contentPage()->objectName() != u"plannerPage"_qs, qPrintable(feature->label));
+                QCOMPARE(f.home->selectedItem(), feature->label);
             }
         }
-        QVERIFY(HomePage::hasDialog(u"广告管理"_qs));
+        QVERIFY(FeatureRegistry::byId(u"ads.admin"_qs));
         QVERIFY(HomePage::hasPlanTextPanel());
     }
 };

@@ -36,16 +36,13 @@ const QString kTools = u"工具"_s;
 // A logged-in main screen built the way the program builds it, tool routes included.
 struct Fixture : MainScreenFixture {
     explicit Fixture(int width = 1280, int height = 860) : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_s) {
-        server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        server.routeEmptyBackend();
         start();
         show(width, height);
     }
 
     FilterDialog* open(const QString& item) {
-        home->_onMenuSelected(kTools, item);
+        home->onMenuSelected(kTools, item);
         FilterDialog* d = nullptr;
         if (!QTest::qWaitFor([&] { return (d = window.findChild<FilterDialog*>()) && d->isVisible(); }))
             return nullptr;
@@ -225,30 +222,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("twoColumns");
         QTest::addColumn<bool>("beside");
         QTest::addColumn<QSize>("box"); // width 0: the body's width
-        // The body is the window less 2 × 8 inset and 2 × 1 border: the thresholds sit at 918/919,
-        // 718/719 and 1118/1119 window pixels.
+        // The body is the window less 2 × 16 inset and 2 × 1 border: the thresholds sit at 934/935,
+        // 734/735 and 1134/1135 window pixels.
         const QString two = u"时时彩二星缩水"_s, three = u"时时彩三星缩水"_s, four = u"时时彩四星缩水"_s,
                       five = u"时时彩五星缩水"_s;
         const QSize below(0, 280);
         QTest::newRow("二星 599") << two << 599 << false << false << QSize(0, 240);
-        QTest::newRow("二星 918") << two << 918 << false << false << QSize(0, 240);
-        QTest::newRow("二星 919") << two << 919 << true << true << QSize(200, 500);
+        QTest::newRow("二星 934") << two << 934 << false << false << QSize(0, 240);
+        QTest::newRow("二星 935") << two << 935 << true << true << QSize(200, 500);
         QTest::newRow("二星 1023") << two << 1023 << true << true << QSize(200, 500);
         QTest::newRow("二星 1280") << two << 1280 << true << true << QSize(200, 500);
         QTest::newRow("三星 599") << three << 599 << false << false << below;
-        QTest::newRow("三星 718") << three << 718 << false << false << below;
-        QTest::newRow("三星 719") << three << 719 << false << true << QSize(180, 600);
+        QTest::newRow("三星 734") << three << 734 << false << false << below;
+        QTest::newRow("三星 735") << three << 735 << false << true << QSize(180, 600);
         QTest::newRow("三星 1023") << three << 1023 << false << true << QSize(180, 600);
-        QTest::newRow("三星 1119") << three << 1119 << true << true << QSize(200, 600);
+        QTest::newRow("三星 1135") << three << 1135 << true << true << QSize(200, 600);
         QTest::newRow("三星 1280") << three << 1280 << true << true << QSize(200, 600);
         QTest::newRow("四星 599") << four << 599 << false << false << below;
         QTest::newRow("四星 1023") << four << 1023 << false << false << below;
-        QTest::newRow("四星 1118") << four << 1118 << false << false << below;
-        QTest::newRow("四星 1119") << four << 1119 << true << true << QSize(200, 600);
+        QTest::newRow("四星 1134") << four << 1134 << false << false << below;
+        QTest::newRow("四星 1135") << four << 1135 << true << true << QSize(200, 600);
         QTest::newRow("四星 1280") << four << 1280 << true << true << QSize(200, 600);
         QTest::newRow("五星 599") << five << 599 << false << false << below;
         QTest::newRow("五星 1023") << five << 1023 << false << false << below;
-        QTest::newRow("五星 1118") << five << 1118 << false << false << below;
+        QTest::newRow("五星 1134") << five << 1134 << false << false << below;
         QTest::newRow("五星 1280") << five << 1280 << true << true << QSize(200, 700);
     }
     void layoutFollowsWindowWidth() {
@@ -262,7 +259,8 @@ private Q_SLOTS:
         QVERIFY(d);
         // The dialog follows its window.
         f.window.resize(window, 800);
-        QTRY_COMPARE(d->width(), window - 16);
+        const int inset = window < ToolDialog::kNarrowBelow ? ToolDialog::kNarrowMargin : ToolDialog::kMargin;
+        QTRY_COMPARE(d->width(), window - 2 * inset);
         QTest::qWait(20);
 
         QWidget* result = section(d, u"号码生成区"_s);
@@ -316,8 +314,8 @@ private Q_SLOTS:
             QVERIFY2(!child<QPushButton>(d, b)->isEnabled(), qPrintable(b));
         QVERIFY(child<QPushButton>(d, u"resetButton"_s)->isEnabled());
         // A second press while the walk runs starts nothing.
-        d->_generate();
-        d->_convertToHunxuan();
+        d->generate();
+        d->convertToHunxuan();
 
         QTRY_VERIFY(slow.started == 1);
         const int ticksAtStart = ticks;

@@ -1,5 +1,6 @@
 #include "accounts/auth_provider.h"
 #include "app/app_context.h"
+#include "app/features.h"
 #include "app/scroll_behavior.h"
 #include "home/bars.h"
 #include "home/home_page.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QVBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,10 +46,10 @@ const QByteArray kMeta = R"({"ok":true,"data":[
 struct Fixture : MainScreenFixture {
     explicit Fixture(const QString& userJson = u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs)
         : MainScreenFixture(userJson) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
         server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red"}]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         start();
     }
     void show(int width, int height = 800) { MainScreenFixture::show(width, height); }
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void initTestCase() {
         Theme::apply(*qApp);
         AppScrollBehavior::install(qApp);
+        registerFeatures();
+        // The layout tests want a panel of known size beside the plan pages.
         HomePage::registerPlanTextPanel([](HomePage*) { return new PanelStub; });
     }
 
@@ -244,8 +248,9 @@ private Q_SLOTS:
     void userBarButtonsByRole_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("player") << u"{\"id\":1,\"username\":\"amy\"}"_qs << 3;
-        QTest::newRow("admin") << u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs << 4;
+        // 提醒设置, 提醒记录 and 修改密码 for everybody; 广告管理 for administrators.
+        QTest::newRow("player") << u"{\"id\":1,\"username\":\"amy\"}"_qs << 5;
+        QTest::newRow("admin") << u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs << 6;
     }
     void userBarButtonsByRole() {
         QFETCH(QString, user);
@@ -255,6 +260,8 @@ private Q_SLOTS:
         auto* bar = f.home->findChild<UserBar*>();
         QCOMPARE(bar->buttonTexts().size(), buttons);
         QVERIFY(bar->buttonTexts().contains(u"修改密码"_qs));
+        QVERIFY(bar->buttonTexts().contains(u"提醒设置"_qs));
+        QVERIFY(bar->buttonTexts().contains(u"提醒记录"_qs));
         auto* status = f.home->findChild<StatusBar*>(u"statusBar"_qs);
         QCOMPARE(status->findChild<QLabel*>(u"statusTotal"_qs)->text(), u"总注册: -- 人"_qs);
         QCOMPARE(status->findChild<QLabel*>(u"statusOnline"_qs)->text(), u"当前在线: -- 人"_qs);
@@ -297,7 +304,7 @@ private Q_SLOTS:
         Fixture f;
         f.show(1280);
         f.catalogue();
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_qs);
         // A fresh program over the same preferences file and the same server.
         AppSettings s = AppSettings::fromBuild();
@@ -328,24 +335,24 @@ private Q_SLOTS:
 
     void menuNavigationAndPersistence() {
         Fixture f;
-        QStringList opened;
-        HomePage::registerDialog(u"追号计算器"_qs, [&](HomePage*) { opened << u"追号计算器"_qs; });
         f.show(1280);
         f.catalogue();
         f.menu(u"追号计算器"_qs);
-        QTRY_COMPARE(opened, QStringList{u"追号计算器"_qs});
+        QDialog* tool = nullptr;
+        QTRY_VERIFY((tool = qobject_cast<QDialog*>(QApplication::activeModalWidget())));
+        QCOMPARE(tool->windowTitle(), u"追号计算器"_qs);
+        tool->close();
         QCOMPARE(f.home->menu()->selected(), u"追号计算器"_qs);
-        QVERIFY(!f.prefs->contains(u"last_menu_item"_qs)); // tools are never stored
+        QVERIFY(!f.prefs->contains(u"last_menu_id"_qs)); // tools are never stored
         QCOMPARE(f.home->contentPage()->objectName(), u"plannerPage"_qs);
 
         f.menu(u"三星直选"_qs);
         QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
         QTRY_COMPARE(f.ctx->planners()->playType().value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefs->getString(u"last_menu_item"_qs).value_or(QString()), u"三星直选"_qs);
-        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"直选号码验证"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_id"_qs).value_or(QString()), u"plans.three_star"_qs);
 
         f.menu(u"计划模板设置"_qs);
-        QCOMPARE(f.prefs->getString(u"last_menu_category"_qs).value_or(QString()), u"计划模板设置"_qs);
+        QCOMPARE(f.prefs->getString(u"last_menu_id"_qs).value_or(QString()), u"plans.templates"_qs);
 
         // A tab changes the planner list, not the menu or the plan store.
         f.menu(u"精准计划推荐"_qs);
@@ -355,13 +362,25 @@ private Q_SLOTS:
         QCOMPARE(f.ctx->plans()->currentPlayType(), u"三星直选"_qs);
     }
 
+    void restoredFavourites_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("id") << u"last_menu_id"_qs << u"planners.favorites"_qs;
+        QTest::newRow("label of an earlier build") << u"last_menu_item"_qs << u"我的收藏"_qs;
+    }
     void restoredFavourites() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
         Fixture f;
-        f.prefs->setString(u"last_menu_item"_qs, u"我的收藏"_qs);
+        f.prefs->setString(key, value);
+        f.prefs->setString(u"last_menu_category"_qs, u"人工计划平台"_qs);
         f.show(1280);
         QTRY_VERIFY(f.ctx->planners()->isMyFavorites());
         QCOMPARE(f.home->contentPage()->objectName(), u"favoritesPage"_qs);
         QCOMPARE(f.home->menu()->selected(), u"我的收藏"_qs);
+        // The label is read once and kept as the id.
+        QCOMPARE(f.prefs->getString(u"last_menu_id"_qs).value_or(QString()), u"planners.favorites"_qs);
+        QVERIFY(!f.prefs->contains(u"last_menu_item"_qs));
     }
 
     void lotteryChangeKeepsThePage() {
@@ -370,7 +389,7 @@ private Q_SLOTS:
         f.catalogue();
         f.menu(u"二星混选"_qs);
         QWidget* page = f.home->contentPage();
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_qs);
         QCOMPARE(f.ctx->plans()->currentLotteryType(), u"QQ分分彩"_qs);
         QTRY_COMPARE(f.ctx->planners()->lotteryCode().value_or(QString()), u"QQFFC"_qs);

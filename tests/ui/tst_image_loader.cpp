@@ -29,7 +29,7 @@ class TestImageLoader : public QObject {
 private Q_SLOTS:
     void apiResponsesNeverReachTheImageCache() {
         ScriptedHttpServer server;
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
+        server.routeEmptyBackend();
         TestStores dir;
         AppSettings s = AppSettings::fromBuild();
         s.apiBaseUrl = QUrl(server.baseUrl());

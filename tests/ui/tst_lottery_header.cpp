@@ -88,7 +88,7 @@ private Q_SLOTS:
     void formatCountdown() {
         QFETCH(int, s);
         QFETCH(QString, text);
-        QCOMPARE(CountdownBadge::_formatCountdown(s), text);
+        QCOMPARE(CountdownBadge::formatCountdown(s), text);
     }
 
     void intervalLabel_data() {
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void intervalLabel() {
         QFETCH(int, s);
         QFETCH(QString, text);
-        QCOMPARE(LotteryPickerDialog::_intervalLabel(s), text);
+        QCOMPARE(LotteryPickerDialog::intervalLabel(s), text);
     }
 
     void layoutsAt599And600_data() {

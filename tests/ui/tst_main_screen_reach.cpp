@@ -1,3 +1,4 @@
+#include "app/feature_registry.h"
 #include "accounts/auth_provider.h"
 #include "app/features.h"
 #include "app/scroll_behavior.h"
@@ -40,12 +41,10 @@ QByteArray history(int n) {
 
 struct Fixture : MainScreenFixture {
     Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"root\",\"nickname\":\"老王\",\"isAdmin\":true}"_qs) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta",
                      ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"lottery_code":"TXFFC","name":"腾讯分分彩",)"
                                                    R"("category":"分分彩","sort_order":1}]})"));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(200, history(300)));
         start();
     }
@@ -118,7 +117,7 @@ private Q_SLOTS:
         const QPoint overMenu = f.home->menu()->viewport()->mapToGlobal(QPoint(40, 20));
         QVERIFY2(wheelUntilInView(&f.window, overMenu, last, 80), qPrintable(last->objectName()));
 
-        f.home->_onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
+        f.home->onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
         auto* chart = qobject_cast<ChartPage*>(f.home->contentPage());
         QVERIFY(chart);
         QTRY_VERIFY(chart->grid() && chart->grid()->isVisible());
@@ -129,7 +128,7 @@ private Q_SLOTS:
         const QPoint overChart = body->mapToGlobal(QPoint(60, qMin(40, body->height() / 2)));
         QVERIFY(wheelUntilInView(&f.window, overChart, chart->findChild<QWidget*>(u"chartPager"_qs), 400));
 
-        f.home->_onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
+        f.home->onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
         QCoreApplication::processEvents();
         QPushButton* submit = f.submitButton();
         QVERIFY(submit);
@@ -151,8 +150,11 @@ private Q_SLOTS:
         QFETCH(int, height);
         Fixture f;
         f.show(width, height);
-        for (const QString& item : HomePage::playTypeItems()) {
-            f.home->_onMenuSelected(u"人工计划平台"_qs, item);
+        for (const Feature* feature : FeatureRegistry::all()) {
+            if (!feature->playType)
+                continue;
+            const QString item = feature->label;
+            f.home->onMenuSelected(u"人工计划平台"_qs, item);
             QCoreApplication::processEvents();
             QPushButton* submit = f.submitButton();
             QVERIFY(submit);
@@ -165,7 +167,7 @@ private Q_SLOTS:
                                            .arg(panel->mapTo(&f.window, QPoint()).y()).arg(panel->width()).arg(panel->height())));
         }
         QCOMPARE(f.home->findChild<QScrollArea*>(u"pageScroll"_qs)->verticalScrollBar()->maximum(), 0);
-        f.home->_onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
+        f.home->onMenuSelected(u"走势图分析"_qs, u"五星走势图"_qs);
         auto* chart = qobject_cast<ChartPage*>(f.home->contentPage());
         QTRY_VERIFY(chart->grid() && chart->grid()->isVisible());
         QCoreApplication::processEvents();
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QFETCH(int, height);
         Fixture f;
         f.show(width, height);
-        f.home->_onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
+        f.home->onMenuSelected(u"人工计划平台"_qs, u"定位胆"_qs);
         QTest::qWait(50);
         for (int pos = 0; pos < 5; ++pos) {
             QSet<int> rows;

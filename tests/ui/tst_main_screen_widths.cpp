@@ -81,17 +81,17 @@ private Q_SLOTS:
         QFETCH(bool, admin);
         MainScreenFixture f(admin ? u"{\"id\":1,\"username\":\"administrator\",\"nickname\":\"长长的昵称\",\"isAdmin\":true}"_qs
                                   : u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs);
+        f.server.routeEmptyBackend();
         f.server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         f.server.route("GET /api/lottery/latest",
                        ScriptedHttpServer::json(200, R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})"));
         f.server.route("GET /api/planners",
                        ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":1,"name":"甲","colorState":"red","isSubscribed":true}]})"));
-        f.server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         f.start();
         f.show(width, 800);
         QTRY_VERIFY(f.ctx->api()->catalogue().isLoaded());
         if (!item.isEmpty())
-            f.home->_onMenuSelected(QString(), item);
+            f.home->onMenuSelected(QString(), item);
         QTRY_VERIFY(f.home->findChild<QWidget*>(u"plannerCards"_qs) || !item.isEmpty());
         QTest::qWait(100);
         QCOMPARE(f.window.width(), width); // no minimum width holds the window wider

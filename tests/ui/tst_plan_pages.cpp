@@ -1,3 +1,4 @@
+#include "app/feature_registry.h"
 #include "app/app_context.h"
 #include "app/features.h"
 #include "home/home_page.h"
@@ -35,10 +36,9 @@ const QByteArray kMeta = R"({"ok":true,"data":[
 struct Fixture : MainScreenFixture {
     explicit Fixture(const QByteArray& latest = R"({"ok":true,"data":{"TXFFC":[{"issue":"20260521-0957","code":"1,2,3,4,5"}]}})")
         : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, latest));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("POST /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
         start();
     }
@@ -47,7 +47,7 @@ struct Fixture : MainScreenFixture {
         QTRY_VERIFY(ctx->api()->catalogue().isLoaded());
     }
     PlanEntryPage* open(const QString& item) {
-        home->_onMenuSelected(u"直选号码验证"_qs, item);
+        home->onMenuSelected(u"直选号码验证"_qs, item);
         QCoreApplication::processEvents();
         return qobject_cast<PlanEntryPage*>(home->contentPage());
     }
@@ -116,7 +116,7 @@ void TestPlanPages::menuItemsReachTheirScreens() {
     QFETCH(QString, item);
     QFETCH(QString, playType);
     QFETCH(int, combos);
-    QVERIFY(HomePage::hasPage(item));
+    QVERIFY(FeatureRegistry::isPlayType(item));
     Fixture f;
     f.show(1280);
     // Through the side menu as a player clicks it.

@@ -63,12 +63,11 @@ PlanRecord plan(const QString& id, const QString& playType, int periods, int bet
 
 struct Fixture : MainScreenFixture {
     Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\"}"_qs) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
         server.route("GET /api/lottery/latest",
                      ScriptedHttpServer::json(200, latest(R"({"issue":"20260521-0957","code":"1,2,3,4,5"})",
                                                           R"({"issue":"20260521-0957","code":"5,4,3,2,1"})")));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("POST /api/plans", ScriptedHttpServer::json(200, R"({"ok":true})"));
         start();
     }
@@ -78,14 +77,14 @@ struct Fixture : MainScreenFixture {
         QTRY_VERIFY(ctx->lottery()->currentIssue() != u"----"_qs);
     }
     void select(const QString& item) {
-        home->_onMenuSelected(item == kTemplates ? kTemplates : u"直选号码验证"_qs, item);
+        home->onMenuSelected(item == kTemplates ? kTemplates : u"直选号码验证"_qs, item);
         QCoreApplication::processEvents();
         waitForView();
     }
     // The view's first load answers an empty list: wait for it before adding plans.
     void waitForView() {
         PlanProvider* plans = ctx->plans();
-        QTRY_VERIFY(plans->loadedKeys().contains(PlanProvider::_key(plans->currentLotteryType(), plans->currentPlayType())));
+        QTRY_VERIFY(plans->loadedKeys().contains(PlanProvider::planKey(plans->currentLotteryType(), plans->currentPlayType())));
     }
     PlanTextPanel* panel() const { return home->findChild<PlanTextPanel*>(); }
     template <typename T = QWidget>
@@ -205,7 +204,7 @@ private Q_SLOTS:
 
         // Both lotteries draw issue 0958; the header shows the other one. Each plan is judged
         // by its own lottery's digits only.
-        f.home->_changeLotteryType(u"QQ分分彩"_qs);
+        f.home->changeLotteryType(u"QQ分分彩"_qs);
         f.waitForView();
         plans->submitPlan(plan(u"q"_qs, u"二星直选"_qs, 2, 1, u"QQ分分彩"_qs));
         f.serveDraws(R"({"issue":"20260521-0958","code":"3,7,0,0,0"})", R"({"issue":"20260521-0958","code":"0,0,0,0,0"})");

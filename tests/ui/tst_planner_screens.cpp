@@ -230,7 +230,7 @@ private Q_SLOTS:
         f.server.route("POST /api/planners/1/unsubscribe", ScriptedHttpServer::json(200, R"({"ok":true})"));
         PlannerGrid grid(&f.provider, {});
         QCOMPARE(grid.cards()->planners().size(), 2);
-        grid._toggleSubscribe(*f.provider.plannerById(1));
+        grid.toggleSubscribe(*f.provider.plannerById(1));
         QTRY_COMPARE(grid.cards()->planners().size(), 1);
         QCOMPARE(grid.cards()->planners().first().id, 2);
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         for (int id : {40, 50}) {
             QJsonObject e = emission(u"inProgress"_qs, 1, QJsonArray{u"77"_qs});
             e.insert(u"id"_qs, id);
-            f.provider._handleEmit(PlannerEmitEvent{1, e});
+            f.provider.handleEmit(PlannerEmitEvent{1, e});
         }
         PlannerVerifiedEvent verified;
         verified.plannerId = 1;
@@ -258,7 +258,7 @@ private Q_SLOTS:
         verified.status = u"win"_qs;
         verified.isHit = true;
         verified.winAtPeriod = 3;
-        f.provider._handleVerified(verified);
+        f.provider.handleVerified(verified);
 
         auto ids = [&] {
             QList<qint64> out;
@@ -292,7 +292,7 @@ private Q_SLOTS:
         e.status = u"win"_qs;
         e.isHit = true;
         e.winAtPeriod = 3;
-        f.provider._handleVerified(e);
+        f.provider.handleVerified(e);
         // The emission that was running has ended: it moves to the history, no reload needed.
         QTRY_VERIFY(!dialog.findChild<QLabel*>(u"currentChip"_qs));
         QCOMPARE(dialog.findChildren<QWidget*>(u"historyRow"_qs).size(), 2);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         e.lotteryCode = u"TXFFC"_qs;
         e.status = u"win"_qs;
         e.isHit = true;
-        f.provider._handleVerified(e);
+        f.provider.handleVerified(e);
         QTRY_COMPARE(int(dialog.shown().colorState), int(PlannerColorState::green));
     }
 
@@ -378,7 +378,7 @@ private Q_SLOTS:
 
         f.server.route("GET /api/planners/1/emissions",
                        Reply200(R"({"ok":true,"data":[{"status":"lose","numbers":["0:1","0:3","4:7","4:8"]}]})"));
-        dialog._loadHistory();
+        dialog.loadHistory();
         QTRY_VERIFY(!dialog.isLoading());
         auto* idle = dialog.findChild<QLabel*>(u"idleText"_qs);
         QVERIFY(idle);
@@ -386,12 +386,12 @@ private Q_SLOTS:
 
         f.server.route("GET /api/planners/1/emissions",
                        Reply200(R"({"ok":true,"data":[{"status":"inProgress","numbers":["0:1","0:3","4:7","4:8"]}]})"));
-        dialog._loadHistory();
+        dialog.loadHistory();
         QTRY_VERIFY(!dialog.isLoading());
         QCOMPARE(dialog.findChild<QLabel*>(u"currentNumbers"_qs)->text(), u"万：1 3\n个：7 8"_qs);
 
         f.server.route("GET /api/planners/1/emissions", ScriptedHttpServer::json(404, R"({"ok":false})"));
-        dialog._loadHistory();
+        dialog.loadHistory();
         QTRY_VERIFY(!dialog.isLoading());
         QCOMPARE(dialog.findChild<QLabel*>(u"detailError"_qs)->text(), u"计划师不存在"_qs);
     }

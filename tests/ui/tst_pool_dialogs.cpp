@@ -1,3 +1,4 @@
+#include "app/feature_registry.h"
 #include "app/app_context.h"
 #include "app/features.h"
 #include "components/snackbar.h"
@@ -46,10 +47,8 @@ const QByteArray kHistory = R"({"ok":true,"data":[
 
 struct Fixture : MainScreenFixture {
     Fixture() : MainScreenFixture(u"{\"id\":1,\"username\":\"amy\",\"nickname\":\"艾米\"}"_qs) {
+        server.routeEmptyBackend();
         server.route("GET /api/lottery/meta", ScriptedHttpServer::json(200, kMeta));
-        server.route("GET /api/lottery/latest", ScriptedHttpServer::json(200, R"({"ok":true,"data":{}})"));
-        server.route("GET /api/planners", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
-        server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         server.route("GET /api/lottery/history/TXFFC", ScriptedHttpServer::json(200, kHistory));
         server.route("GET /api/lottery/history/QQFFC", ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})"));
         start();
@@ -63,7 +62,7 @@ struct Fixture : MainScreenFixture {
 
     template <typename D>
     D* open(const QString& item) {
-        home->_onMenuSelected(u"工具"_qs, item);
+        home->onMenuSelected(u"工具"_qs, item);
         D* d = nullptr;
         if (!QTest::qWaitFor([&] { return (d = window.findChild<D*>()) && d->isVisible(); }, 3000))
             return nullptr;
@@ -123,8 +122,8 @@ private Q_SLOTS:
     }
 
     void bothToolsAreRegistered() {
-        QVERIFY(HomePage::hasDialog(u"大底黄金分割"_qs));
-        QVERIFY(HomePage::hasDialog(u"出号验证"_qs));
+        QVERIFY(FeatureRegistry::isTool(u"大底黄金分割"_qs));
+        QVERIFY(FeatureRegistry::isTool(u"出号验证"_qs));
     }
 
     void goldenSplitFromTheMenu() {

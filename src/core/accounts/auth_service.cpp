@@ -63,14 +63,14 @@ void AuthService::login(const QString& username, const QString& password, QObjec
         if (!user)
             return done(Failure{{}, QStringLiteral("用户数据格式错误"), 200});
         LoginResult result{token.toString(), *user};
-        _saveSession(result.token, userJson, context, [done, result](bool refused) mutable {
+        saveSession(result.token, userJson, context, [done, result](bool refused) mutable {
             result.forThisRunOnly = refused;
             done(result);
         });
     });
 }
 
-void AuthService::_saveSession(const QString& token, const QJsonObject& user, QObject* context,
+void AuthService::saveSession(const QString& token, const QJsonObject& user, QObject* context,
                                std::function<void(bool refused)> done) {
     _prefs->setString(kUserKey, QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
     _prefs->sync();

@@ -55,7 +55,7 @@ public:
 
 private:
     // `done` learns whether the credential store refused the token.
-    void _saveSession(const QString& token, const QJsonObject& user, QObject* context, std::function<void(bool refused)> done);
+    void saveSession(const QString& token, const QJsonObject& user, QObject* context, std::function<void(bool refused)> done);
 
     HttpClient* _http;
     SecretStore* _secrets;

@@ -41,7 +41,7 @@ AiProvider::AiProvider(AiService* service, Preferences* preferences, SecretStore
         Q_EMIT pollElapsedChanged(_pollElapsedSeconds);
     });
     _pollTimer.setSingleShot(true);
-    connect(&_pollTimer, &QTimer::timeout, this, &AiProvider::_poll);
+    connect(&_pollTimer, &QTimer::timeout, this, &AiProvider::poll);
     connect(&_autoTimer, &QTimer::timeout, this, &AiProvider::autoTick);
 }
 
@@ -103,11 +103,11 @@ bool AiProvider::autoMode() const {
 // --- start-up ---------------------------------------------------------------------------------
 
 void AiProvider::init(std::function<void()> done) {
-    _loadSettings([this, done] {
+    loadSettings([this, done] {
         refreshModels([this, done] {
-            _refreshPlanners([this, done] {
-                _loadKnowledge([this, done] {
-                    _startAutoMode();
+            refreshPlanners([this, done] {
+                loadKnowledge([this, done] {
+                    startAutoMode();
                     _initialized = true;
                     Q_EMIT changed();
                     if (done)
@@ -118,7 +118,7 @@ void AiProvider::init(std::function<void()> done) {
     });
 }
 
-void AiProvider::_loadSettings(std::function<void()> done) {
+void AiProvider::loadSettings(std::function<void()> done) {
     if (!_secrets)
         return done();
     _secrets->read(AiSettings::key(), this, [this, done](const SecretRead& r) {
@@ -129,7 +129,7 @@ void AiProvider::_loadSettings(std::function<void()> done) {
     });
 }
 
-void AiProvider::_saveSettings() {
+void AiProvider::saveSettings() {
     if (!_secrets)
         return;
     // One write at a time, the latest state last: overlapping writes could land out of order.
@@ -142,7 +142,7 @@ void AiProvider::_saveSettings() {
         _saving = false; // a failed save is ignored; the next change tries again
         if (_saveAgain) {
             _saveAgain = false;
-            _saveSettings();
+            saveSettings();
         }
     });
 }
@@ -166,7 +166,7 @@ void AiProvider::refreshModels(std::function<void()> done) {
     });
 }
 
-void AiProvider::_refreshPlanners(std::function<void()> done) {
+void AiProvider::refreshPlanners(std::function<void()> done) {
     _loadingPlanners = true;
     Q_EMIT changed();
     _service->fetchAiPlanners(this, [this, done](const Result<QList<Planner>>& r) {
@@ -184,7 +184,7 @@ void AiProvider::_refreshPlanners(std::function<void()> done) {
     });
 }
 
-void AiProvider::_loadKnowledge(std::function<void()> done) {
+void AiProvider::loadKnowledge(std::function<void()> done) {
     if (const auto text = _preferences->getString(knowledgeKey())) {
         QJsonParseError err{};
         const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &err);
@@ -263,29 +263,29 @@ void AiProvider::triggerAiEmit(const QString& lotteryCode, const QString& playTy
         if (_disposed)
             return;
         if (!r)
-            return _finishGeneration(r.failure());
+            return finishGeneration(r.failure());
         _taskId = r.value();
         _polls = 0;
         _pollTimer.start(_timing.pollMs);
     });
 }
 
-void AiProvider::_poll() {
+void AiProvider::poll() {
     ++_polls;
     _service->generatePoll(_taskId, this, [this](const Result<std::optional<AiGenerateResult>>& r) {
         if (_disposed)
             return;
         if (!r)
-            return _finishGeneration(r.failure());
+            return finishGeneration(r.failure());
         if (r.value())
-            return _finishGeneration(*r.value());
+            return finishGeneration(*r.value());
         if (_polls >= _timing.maxPolls)
-            return _finishGeneration(Failure{AiService::failureType(), timeoutMessage(), 0});
+            return finishGeneration(Failure{AiService::failureType(), timeoutMessage(), 0});
         _pollTimer.start(_timing.pollMs);
     });
 }
 
-void AiProvider::_finishGeneration(const Result<AiGenerateResult>& outcome) {
+void AiProvider::finishGeneration(const Result<AiGenerateResult>& outcome) {
     _isGenerating = false;
     _pollElapsedSeconds = 0;
     _progressTimer.stop();
@@ -300,7 +300,7 @@ void AiProvider::_finishGeneration(const Result<AiGenerateResult>& outcome) {
     }
     Q_EMIT changed();
     if (outcome)
-        _refreshPlanners(); // the new or updated AI planner
+        refreshPlanners(); // the new or updated AI planner
     EmitDone done = std::move(_emitDone);
     _emitDone = nullptr;
     if (done)
@@ -309,7 +309,7 @@ void AiProvider::_finishGeneration(const Result<AiGenerateResult>& outcome) {
 
 // --- automatic mode ---------------------------------------------------------------------------
 
-void AiProvider::_startAutoMode() {
+void AiProvider::startAutoMode() {
     _autoTimer.stop();
     if (autoMode() && !_disposed)
         _autoTimer.start(_timing.autoCheckMs);
@@ -317,21 +317,21 @@ void AiProvider::_startAutoMode() {
 
 void AiProvider::autoTick() {
     if (autoMode() && isAiEnabled() && !_isGenerating && !_autoChecking && !_disposed)
-        _checkAndAutoEmit();
+        checkAndAutoEmit();
 }
 
-void AiProvider::_checkAndAutoEmit() {
+void AiProvider::checkAndAutoEmit() {
     _autoChecking = true;
     // The list from the last refresh still says "inProgress" for emissions the server has
     // verified since; deciding on it would skip those planners forever.
-    _refreshPlanners([this] {
+    refreshPlanners([this] {
         auto walk = std::make_shared<AutoWalk>();
         walk->planners = _aiPlanners;
-        _autoStep(walk);
+        autoStep(walk);
     });
 }
 
-void AiProvider::_autoStep(std::shared_ptr<AutoWalk> walk) {
+void AiProvider::autoStep(std::shared_ptr<AutoWalk> walk) {
     const qint64 minMinutes = qint64(_settings.autoInterval) * 2;
     // Leaving the automatic mode ends a check between two generations.
     while (walk->next < walk->planners.size() && autoMode() && !_disposed) {
@@ -347,7 +347,7 @@ void AiProvider::_autoStep(std::shared_ptr<AutoWalk> walk) {
                                                 ? p.latestEmission->positions
                                                 : QList<QList<int>>{{3, 4}};
         triggerAiEmit(code, p.playType, positions,
-                      [this, walk](const std::optional<AiGenerateResult>&) { _autoStep(walk); });
+                      [this, walk](const std::optional<AiGenerateResult>&) { autoStep(walk); });
         return;
     }
     _autoChecking = false;
@@ -355,8 +355,8 @@ void AiProvider::_autoStep(std::shared_ptr<AutoWalk> walk) {
 
 // --- settings ---------------------------------------------------------------------------------
 
-void AiProvider::_settingsChanged() {
-    _saveSettings();
+void AiProvider::settingsChanged() {
+    saveSettings();
     Q_EMIT changed();
 }
 
@@ -364,14 +364,14 @@ void AiProvider::setModelType(const QString& type) {
     if ((type != kFree && type != kCustom) || type == _settings.modelType)
         return;
     _settings.modelType = type;
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::setFreeModel(qint64 id) {
     if (_settings.freeModelId == id)
         return;
     _settings.freeModelId = id;
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::setSelectedPlayType(const QString& name) {
@@ -382,7 +382,7 @@ void AiProvider::setSelectedPlayType(const QString& name) {
     // doing the same here keeps the automatic mode the same before and after a restart.
     if (name == PlayTypes::kDingWeiDan || name == PlayTypes::kErXingZhiXuan)
         _settings.enabledPlayTypes = {name};
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::setTriggerMode(const QString& mode) {
@@ -391,8 +391,8 @@ void AiProvider::setTriggerMode(const QString& mode) {
     if (!modes.contains(mode) || mode == _settings.triggerMode)
         return;
     _settings.triggerMode = mode;
-    _settingsChanged();
-    _startAutoMode();
+    settingsChanged();
+    startAutoMode();
 }
 
 void AiProvider::setAutoInterval(int n) {
@@ -400,8 +400,8 @@ void AiProvider::setAutoInterval(int n) {
     if (n == _settings.autoInterval)
         return;
     _settings.autoInterval = n;
-    _settingsChanged();
-    _startAutoMode();
+    settingsChanged();
+    startAutoMode();
 }
 
 void AiProvider::setNumbersPerEmit(int n) {
@@ -409,7 +409,7 @@ void AiProvider::setNumbersPerEmit(int n) {
     if (n == _settings.numbersPerEmit)
         return;
     _settings.numbersPerEmit = n;
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::setBetCount(int n) {
@@ -417,7 +417,7 @@ void AiProvider::setBetCount(int n) {
     if (n == _settings.betCount)
         return;
     _settings.betCount = n;
-    _settingsChanged();
+    settingsChanged();
 }
 
 // --- custom models ----------------------------------------------------------------------------
@@ -426,7 +426,7 @@ void AiProvider::addCustomModel(const AiCustomModel& model) {
     _settings.customModels.append(model);
     if (!_settings.selectedCustomModelId)
         _settings.selectedCustomModelId = model.id;
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::updateCustomModel(const AiCustomModel& model) {
@@ -436,7 +436,7 @@ void AiProvider::updateCustomModel(const AiCustomModel& model) {
     if (it == list.end())
         return addCustomModel(model);
     *it = model;
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::removeCustomModel(const QString& id) {
@@ -447,7 +447,7 @@ void AiProvider::removeCustomModel(const QString& id) {
         else
             _settings.selectedCustomModelId = _settings.customModels.first().id;
     }
-    _settingsChanged();
+    settingsChanged();
 }
 
 void AiProvider::selectCustomModel(const QString& id) {
@@ -456,5 +456,5 @@ void AiProvider::selectCustomModel(const QString& id) {
     if (!exists)
         return;
     _settings.selectedCustomModelId = id;
-    _settingsChanged();
+    settingsChanged();
 }

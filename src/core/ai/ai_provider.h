@@ -113,17 +113,17 @@ Q_SIGNALS:
 private:
     struct AutoWalk;
 
-    void _loadSettings(std::function<void()> done);
-    void _saveSettings();
+    void loadSettings(std::function<void()> done);
+    void saveSettings();
     void adoptListedFreeModel();
-    void _refreshPlanners(std::function<void()> done = {});
-    void _loadKnowledge(std::function<void()> done);
-    void _startAutoMode();
-    void _checkAndAutoEmit();
-    void _autoStep(std::shared_ptr<AutoWalk> walk);
-    void _poll();
-    void _finishGeneration(const Result<AiGenerateResult>& outcome);
-    void _settingsChanged();
+    void refreshPlanners(std::function<void()> done = {});
+    void loadKnowledge(std::function<void()> done);
+    void startAutoMode();
+    void checkAndAutoEmit();
+    void autoStep(std::shared_ptr<AutoWalk> walk);
+    void poll();
+    void finishGeneration(const Result<AiGenerateResult>& outcome);
+    void settingsChanged();
 
     AiService* _service;
     Preferences* _preferences;

@@ -1,4 +1,5 @@
 #include "calc/calc_table.h"
+#include "util/text_pieces.h"
 
 #include "util/text_numbers.h"
 
@@ -6,14 +7,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isSeparator(QChar ch) {
-    return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
-}
-
-} // namespace
 
 void CalcOutcome::clear() {
     rows.clear();
@@ -46,25 +39,13 @@ std::optional<double> readNumber(const QString& text) {
 }
 
 std::optional<int> readInt(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
+    int v = 0;
+    if (!TextNumbers::readInt(QStringView(text).trimmed(), v))
         return std::nullopt;
     return v;
 }
 
-QStringList splitList(const QString& text) {
-    QStringList out;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isSeparator(text.at(i)))
-            continue;
-        if (i > start)
-            out << text.mid(start, i - start);
-        start = i + 1;
-    }
-    return out;
-}
+QStringList splitList(const QString& text) { return TextPieces::split(text); }
 
 BaseInputs readBaseInputs(const QString& prize, const QString& bets, const QString& periods) {
     BaseInputs in;

@@ -81,7 +81,7 @@ void ChaseCalculator::choosePlayType(const QString& label) {
     _form.prize = CalcTables::prizeText(label, 1980);
 }
 
-std::optional<QList<double>> ChaseCalculator::_multipliers(int periods, double start) {
+std::optional<QList<double>> ChaseCalculator::scheduleMultipliers(int periods, double start) {
     QList<double> out;
     switch (_form.strategy) {
     case ChaseStrategy::Flat:
@@ -137,7 +137,7 @@ void ChaseCalculator::calculate() {
     if (!start || *start <= 0)
         return _out.fail(u"起始倍数应大于 0"_s);
     const double invested = CalcTable::readNumber(_form.invested).value_or(0);
-    const std::optional<QList<double>> multipliers = _multipliers(periods, *start);
+    const std::optional<QList<double>> multipliers = scheduleMultipliers(periods, *start);
     if (!multipliers)
         return;
 

@@ -51,7 +51,7 @@ public:
     std::optional<CalcCopy> copyTable() const; // "复制表格", offered while there are rows
 
 private:
-    std::optional<QList<double>> _multipliers(int periods, double start);
+    std::optional<QList<double>> scheduleMultipliers(int periods, double start);
 
     ChaseForm _form;
     CalcOutcome _out;

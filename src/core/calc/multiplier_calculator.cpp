@@ -104,7 +104,7 @@ void MultiplierCalculator::choosePlayType(const QString& label) {
     _form.prize = CalcTables::prizeText(label, 1980);
 }
 
-MultiplierCalculator::Target MultiplierCalculator::_target() const {
+MultiplierCalculator::Target MultiplierCalculator::currentTarget() const {
     Target t;
     switch (_form.target) {
     case ProfitTarget::TotalRate:
@@ -140,7 +140,7 @@ void MultiplierCalculator::calculate() {
     if (!start || *start <= 0)
         return _out.fail(u"起始倍数应大于 0"_s);
 
-    const Target target = _target();
+    const Target target = currentTarget();
     const double unitCost = CalcTables::unitCostOf(_form.unitCost);
     double cumulative = numberOrZero(_form.invested);
     int m = *start;

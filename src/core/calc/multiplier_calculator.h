@@ -75,7 +75,7 @@ private:
         double before = 0;
         double after = 0;
     };
-    Target _target() const;
+    Target currentTarget() const;
 
     MultiplierForm _form;
     CalcOutcome _out;

@@ -11,7 +11,7 @@ using TextNumbers::readInt;
 
 } // namespace
 
-std::optional<ChartDigits> ChartGridModel::_parseCode(const QString& code) {
+std::optional<ChartDigits> ChartGridModel::parseCode(const QString& code) {
     ChartDigits d{};
     int count = 0;
     const QStringView all(code);
@@ -35,7 +35,7 @@ std::optional<ChartDigits> ChartGridModel::_parseCode(const QString& code) {
     return d;
 }
 
-QList<ChartCellGrid> ChartGridModel::_resolveCells(const ChartViewConfig& config,
+QList<ChartCellGrid> ChartGridModel::resolveCells(const ChartViewConfig& config,
                                                    const QList<DrawRecord>& draws) {
     const qsizetype columns = config.columns.size();
     QList<ChartCellGrid> out(columns);
@@ -46,7 +46,7 @@ QList<ChartCellGrid> ChartGridModel::_resolveCells(const ChartViewConfig& config
     }
     std::optional<ChartDigits> previous;
     for (const DrawRecord& draw : draws) {
-        const std::optional<ChartDigits> digits = _parseCode(draw.code);
+        const std::optional<ChartDigits> digits = parseCode(draw.code);
         if (!digits) {
             for (qsizetype c = 0; c < columns; ++c)
                 out[c].append(empty.at(c));
@@ -64,7 +64,7 @@ QList<ChartCellGrid> ChartGridModel::_resolveCells(const ChartViewConfig& config
     return out;
 }
 
-QString ChartGridModel::_shortenIssue(const QString& issue) {
+QString ChartGridModel::shortenIssue(const QString& issue) {
     const qsizetype dash = issue.lastIndexOf(u'-');
     if (dash >= 0)
         return issue.mid(dash + 1);
@@ -75,7 +75,7 @@ QString ChartGridModel::_shortenIssue(const QString& issue) {
 
 ChartGridData ChartGridModel::build(const ChartViewConfig& config, const QList<DrawRecord>& draws) {
     ChartGridData data;
-    data.cells = _resolveCells(config, draws);
+    data.cells = resolveCells(config, draws);
     data.stats = ChartStats::compute(config.columns, data.cells);
     return data;
 }

@@ -19,14 +19,14 @@ public:
 
     // The five digits of a code split at ","; absent when a piece is not a digit 0-9 or fewer
     // than five remain.
-    static std::optional<ChartDigits> _parseCode(const QString& code);
+    static std::optional<ChartDigits> parseCode(const QString& code);
 
     // `draws` newest first: the row above a draw is the next newer one. An unreadable draw gives
     // empty cells in every column and leaves the draw after it without a row above.
-    static QList<ChartCellGrid> _resolveCells(const ChartViewConfig& config, const QList<DrawRecord>& draws);
+    static QList<ChartCellGrid> resolveCells(const ChartViewConfig& config, const QList<DrawRecord>& draws);
 
     // The serial after the last "-", a short issue whole, else its last five characters.
-    static QString _shortenIssue(const QString& issue);
+    static QString shortenIssue(const QString& issue);
 
     static ChartGridData build(const ChartViewConfig& config, const QList<DrawRecord>& draws);
 };

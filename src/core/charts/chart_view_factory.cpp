@@ -196,21 +196,21 @@ using Value = ChartViewFactory::ValueRule;
 
 // 大小, 奇偶 and 012路 of one value, big from `bigFrom`; all -1 when the value is.
 void addSizeParityRoute(ChartViewConfig& v, const Value& value, int bigFrom, double width) {
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("大小"), bigSmall(),
         [value, bigFrom](const ChartDigits& d, const ChartDigits* pr) {
             const int x = value(d, pr);
             return x < 0 ? -1 : bigSmallIndex(x >= bigFrom);
         },
         width);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("奇偶"), oddEven(),
         [value](const ChartDigits& d, const ChartDigits* pr) {
             const int x = value(d, pr);
             return x < 0 ? -1 : oddEvenIndex(x);
         },
         width);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("012路"), routes(),
         [value](const ChartDigits& d, const ChartDigits* pr) {
             const int x = value(d, pr);
@@ -224,9 +224,9 @@ ChartViewConfig hezhi(const StarPosConfig& config, int max, double width) {
     const Picked p(config);
     ChartViewConfig v;
     const Value sum = [p](const ChartDigits& d, const ChartDigits*) { return p.sum(d); };
-    v.columns << ChartViewFactory::_colSingleValue(QStringLiteral("和值分布"), max, P4, sum, width);
+    v.columns << ChartViewFactory::colSingleValue(QStringLiteral("和值分布"), max, P4, sum, width);
     addSizeParityRoute(v, sum, sumSmallBelow(p.n), 36);
-    v.columns << ChartViewFactory::_colSingleValue(
+    v.columns << ChartViewFactory::colSingleValue(
         QStringLiteral("和尾"), 9, P3, [p](const ChartDigits& d, const ChartDigits*) { return p.tail(d); },
         24);
     return v;
@@ -235,13 +235,13 @@ ChartViewConfig hezhi(const StarPosConfig& config, int max, double width) {
 ChartViewConfig kuadu(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
-    v.columns << ChartViewFactory::_colSingleValue(
+    v.columns << ChartViewFactory::colSingleValue(
         QStringLiteral("跨度分布"), 9, P2,
         [p](const ChartDigits& d, const ChartDigits*) { return p.span(d); }, 28);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("大小"), bigSmall(),
         [p](const ChartDigits& d, const ChartDigits*) { return bigSmallIndex(isBig(p.span(d))); }, 38);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("奇偶"), oddEven(),
         [p](const ChartDigits& d, const ChartDigits*) { return oddEvenIndex(p.span(d)); }, 38);
     return v;
@@ -250,17 +250,17 @@ ChartViewConfig kuadu(const StarPosConfig& config) {
 ChartViewConfig hewei(const StarPosConfig& config, bool withPrime) {
     const Picked p(config);
     ChartViewConfig v;
-    v.columns << ChartViewFactory::_colSingleValue(
+    v.columns << ChartViewFactory::colSingleValue(
         QStringLiteral("和尾分布"), 9, P3,
         [p](const ChartDigits& d, const ChartDigits*) { return p.tail(d); }, 28);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("大小"), bigSmall(),
         [p](const ChartDigits& d, const ChartDigits*) { return bigSmallIndex(isBig(p.tail(d))); }, 38);
-    v.columns << ChartViewFactory::_colChoice(
+    v.columns << ChartViewFactory::colChoice(
         QStringLiteral("奇偶"), oddEven(),
         [p](const ChartDigits& d, const ChartDigits*) { return oddEvenIndex(p.tail(d)); }, 38);
     if (withPrime)
-        v.columns << ChartViewFactory::_colChoice(
+        v.columns << ChartViewFactory::colChoice(
             QStringLiteral("质合"), primeComposite(),
             [p](const ChartDigits& d, const ChartDigits*) { return primeIndex(p.tail(d)); }, 38);
     return v;
@@ -268,8 +268,8 @@ ChartViewConfig hewei(const StarPosConfig& config, bool withPrime) {
 
 ChartViewConfig ratios(const StarPosConfig& config, double width) {
     ChartViewConfig v;
-    v.columns << ChartViewFactory::_colDaXiaoBi(config, width) << ChartViewFactory::_colJiOuBi(config, width)
-              << ChartViewFactory::_colZhiHeBi(config, width);
+    v.columns << ChartViewFactory::colDaXiaoBi(config, width) << ChartViewFactory::colJiOuBi(config, width)
+              << ChartViewFactory::colZhiHeBi(config, width);
     return v;
 }
 
@@ -282,74 +282,114 @@ ChartColor ChartViewFactory::alternating(int i) {
     return isOdd(i) ? P0 : kLine;
 }
 
+namespace {
+
+using Builder = ChartViewConfig (*)(StarCount star, const StarPosConfig& config);
+
+struct ViewRow {
+    const char16_t* name;
+    bool oneStar; // every other star count offers every view
+    Builder build;
+};
+
+// One row a view, in the order the page offers them: adding a view is adding a row.
+const ViewRow kViews[] = {
+    {u"基本走势", true,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::one   ? ChartViewFactory::build1StarBasic(c)
+                : s == StarCount::two ? ChartViewFactory::build2StarBasic(c)
+                                      : ChartViewFactory::buildMultiStarBasic(c);
+     }},
+    {u"和值", false,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two     ? ChartViewFactory::build2StarHezhi(c)
+                : s == StarCount::three ? ChartViewFactory::build3StarHezhi(c)
+                : s == StarCount::four  ? hezhi(c, 36, 16)
+                                        : hezhi(c, 45, 14);
+     }},
+    {u"跨度", false,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarKuadu(c) : kuadu(c);
+     }},
+    {u"和尾", false,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarHewei(c) : hewei(c, s == StarCount::three);
+     }},
+    {u"012路", true,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::one   ? ChartViewFactory::build1Star012Lu(c)
+                : s == StarCount::two ? ChartViewFactory::build2Star012Lu(c)
+                                      : ChartViewFactory::buildMultiStar012Lu(c);
+     }},
+    {u"形态", false,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::composite ? ChartViewFactory::buildZStarXingtai(c)
+                : s == StarCount::two     ? ChartViewFactory::build2StarXingtai(c)
+                : s == StarCount::three   ? ChartViewFactory::build3StarXingtai(c)
+                : s == StarCount::four    ? ratios(c, 32)
+                                          : ratios(c, 30);
+     }},
+    {u"振幅", true,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarZhenfu(c) : ChartViewFactory::buildMultiStarZhenfu(c);
+     }},
+    {u"邻期和", true,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarLinqihe(c) : ChartViewFactory::buildMultiStarLinqihe(c);
+     }},
+    {u"最数", false,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarZuishu(c) : ChartViewFactory::buildMultiStarZuishu(c);
+     }},
+    {u"遗漏", true,
+     [](StarCount s, const StarPosConfig& c) {
+         return s == StarCount::two ? ChartViewFactory::build2StarYilou(c) : ChartViewFactory::buildMultiStarYilou(c);
+     }},
+};
+
+const ViewRow* findView(StarCount star, const QString& view) {
+    for (const ViewRow& row : kViews) {
+        if (view == QStringView(row.name))
+            return star != StarCount::one || row.oneStar ? &row : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 const QStringList& ChartViewFactory::viewNames() {
-    static const QStringList names{
-        QStringLiteral("基本走势"), QStringLiteral("和值"), QStringLiteral("跨度"), QStringLiteral("和尾"),
-        QStringLiteral("012路"),    QStringLiteral("形态"), QStringLiteral("振幅"), QStringLiteral("邻期和"),
-        QStringLiteral("最数"),     QStringLiteral("遗漏")};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const ViewRow& row : kViews)
+            out << QString::fromUtf16(row.name);
+        return out;
+    }();
     return names;
 }
 
 QStringList ChartViewFactory::offeredViews(StarCount star) {
-    if (star != StarCount::one)
-        return viewNames();
-    return {QStringLiteral("基本走势"), QStringLiteral("012路"), QStringLiteral("振幅"),
-            QStringLiteral("邻期和"), QStringLiteral("遗漏")};
+    QStringList out;
+    for (const ViewRow& row : kViews) {
+        if (star != StarCount::one || row.oneStar)
+            out << QString::fromUtf16(row.name);
+    }
+    return out;
 }
 
 bool ChartViewFactory::offers(StarCount star, const QString& view) {
-    return offeredViews(star).contains(view);
+    return findView(star, view) != nullptr;
 }
 
 std::optional<ChartViewConfig> ChartViewFactory::build(StarCount star, const QString& view,
                                                        const StarPosConfig& config) {
-    if (!offers(star, view))
-        return std::nullopt;
-    const bool one = star == StarCount::one;
-    const bool two = star == StarCount::two;
-    const bool three = star == StarCount::three;
-    const bool four = star == StarCount::four;
-    switch (viewNames().indexOf(view)) {
-    case 0: // 基本走势
-        return one ? build1StarBasic(config) : two ? build2StarBasic(config) : _buildMultiStarBasic(config);
-    case 1: // 和值
-        return two     ? build2StarHezhi(config)
-               : three ? build3StarHezhi(config)
-               : four  ? build4StarHezhi(config)
-                       : build5StarHezhi(config);
-    case 2: // 跨度
-        return two     ? build2StarKuadu(config)
-               : three ? build3StarKuadu(config)
-               : four  ? build4StarKuadu(config)
-                       : build5StarKuadu(config);
-    case 3: // 和尾
-        return two     ? build2StarHewei(config)
-               : three ? build3StarHewei(config)
-               : four  ? build4StarHewei(config)
-                       : build5StarHewei(config);
-    case 4: // 012路
-        return one ? build1Star012Lu(config) : two ? build2Star012Lu(config) : _buildMultiStar012Lu(config);
-    case 5: // 形态
-        if (star == StarCount::composite)
-            return buildZStarXingtai(config);
-        return two     ? build2StarXingtai(config)
-               : three ? build3StarXingtai(config)
-               : four  ? build4StarXingtai(config)
-                       : build5StarXingtai(config);
-    case 6: // 振幅
-        return two ? build2StarZhenfu(config) : _buildMultiStarZhenfu(config);
-    case 7: // 邻期和
-        return two ? build2StarLinqihe(config) : _buildMultiStarLinqihe(config);
-    case 8: // 最数
-        return two ? build2StarZuishu(config) : _buildMultiStarZuishu(config);
-    default: // 遗漏
-        return two ? build2StarYilou(config) : _buildMultiStarYilou(config);
-    }
+    if (const ViewRow* row = findView(star, view))
+        return row->build(star, config);
+    return std::nullopt;
 }
 
 // Column kinds
 
-ChartColumn ChartViewFactory::_colPosNumber(const QString& title, int position, ChartColor ballColor,
+ChartColumn ChartViewFactory::colPosNumber(const QString& title, int position, ChartColor ballColor,
                                             ChartColor line, double width) {
     return column(title, numberLabels(0, 9), width, true, ballColor, line,
                   [position](const ChartDigits& d, const ChartDigits*) {
@@ -357,29 +397,29 @@ ChartColumn ChartViewFactory::_colPosNumber(const QString& title, int position, 
                   });
 }
 
-ChartColumn ChartViewFactory::_colSingleValue(const QString& title, int max, ChartColor ballColor,
+ChartColumn ChartViewFactory::colSingleValue(const QString& title, int max, ChartColor ballColor,
                                               ValueRule value, double width) {
     return column(title, numberLabels(0, max), width, true, ballColor, kLine, std::move(value));
 }
 
-ChartColumn ChartViewFactory::_colChoice(const QString& title, const QStringList& labels, ValueRule chooser,
+ChartColumn ChartViewFactory::colChoice(const QString& title, const QStringList& labels, ValueRule chooser,
                                          double width) {
     return column(title, labels, width, false, P0, kLine, std::move(chooser));
 }
 
-ChartColumn ChartViewFactory::_colDaXiaoBi(const StarPosConfig& config, double width) {
+ChartColumn ChartViewFactory::colDaXiaoBi(const StarPosConfig& config, double width) {
     return ratioColumn(QStringLiteral("大小比"), config, width, big);
 }
 
-ChartColumn ChartViewFactory::_colJiOuBi(const StarPosConfig& config, double width) {
+ChartColumn ChartViewFactory::colJiOuBi(const StarPosConfig& config, double width) {
     return ratioColumn(QStringLiteral("奇偶比"), config, width, odd);
 }
 
-ChartColumn ChartViewFactory::_colZhiHeBi(const StarPosConfig& config, double width) {
+ChartColumn ChartViewFactory::colZhiHeBi(const StarPosConfig& config, double width) {
     return ratioColumn(QStringLiteral("质合比"), config, width, prime);
 }
 
-ChartColumn ChartViewFactory::_colSanxingFormFor(const StarPosConfig& config, double width) {
+ChartColumn ChartViewFactory::colSanxingFormFor(const StarPosConfig& config, double width) {
     const Picked p(config);
     const QStringList labels{QStringLiteral("豹子"), QStringLiteral("组三"), QStringLiteral("组六")};
     return column(QStringLiteral("形态"), labels, width, false, P0, kLine,
@@ -400,20 +440,20 @@ ChartViewConfig ChartViewFactory::build1StarBasic(const StarPosConfig& config) {
     const QString name = config.names.value(0);
     const auto digit = [pos](const ChartDigits& d) { return d[std::size_t(pos)]; };
     ChartViewConfig v;
-    v.columns << _colPosNumber(name + QStringLiteral("位号码分布"), pos, P0, kLine, 28);
-    v.columns << _colChoice(
+    v.columns << colPosNumber(name + QStringLiteral("位号码分布"), pos, P0, kLine, 28);
+    v.columns << colChoice(
         QStringLiteral("大小"), bigSmall(),
         [digit](const ChartDigits& d, const ChartDigits*) { return bigSmallIndex(isBig(digit(d))); }, 38);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("奇偶"), oddEven(),
         [digit](const ChartDigits& d, const ChartDigits*) { return oddEvenIndex(digit(d)); }, 38);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("质合"), primeComposite(),
         [digit](const ChartDigits& d, const ChartDigits*) { return primeIndex(digit(d)); }, 38);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("012路"), routes(),
         [digit](const ChartDigits& d, const ChartDigits*) { return route(digit(d)); }, 32);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("振幅"), 9, P3,
         [digit](const ChartDigits& d, const ChartDigits* pr) {
             return pr ? std::abs(digit(d) - digit(*pr)) : -1;
@@ -425,11 +465,11 @@ ChartViewConfig ChartViewFactory::build1StarBasic(const StarPosConfig& config) {
 ChartViewConfig ChartViewFactory::build2StarBasic(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
-    v.columns << _colPosNumber(config.names.value(0) + QStringLiteral("位号码分布"), p.pos[0], P0, kLine, 26);
-    v.columns << _colPosNumber(config.names.value(1) + QStringLiteral("位号码分布"), p.pos[1], P1, P0, 26);
+    v.columns << colPosNumber(config.names.value(0) + QStringLiteral("位号码分布"), p.pos[0], P0, kLine, 26);
+    v.columns << colPosNumber(config.names.value(1) + QStringLiteral("位号码分布"), p.pos[1], P1, P0, 26);
     // Index 2 × (first is the second label) + (second is the second label).
     const auto pairChoice = [&v, p](const QString& title, const QStringList& labels, bool (*second)(int)) {
-        v.columns << _colChoice(title, labels, [p, second](const ChartDigits& d, const ChartDigits*) {
+        v.columns << colChoice(title, labels, [p, second](const ChartDigits& d, const ChartDigits*) {
             return 2 * int(second(p.at(d, 0))) + int(second(p.at(d, 1)));
         });
     };
@@ -445,33 +485,33 @@ ChartViewConfig ChartViewFactory::build2StarBasic(const StarPosConfig& config) {
         QStringLiteral("质合"),
         {QStringLiteral("质质"), QStringLiteral("质合"), QStringLiteral("合质"), QStringLiteral("合合")},
         [](int x) { return !isPrime(x); });
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("跨度"), 9, P2, [p](const ChartDigits& d, const ChartDigits*) { return p.span(d); },
         24);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("和尾"), 9, P3, [p](const ChartDigits& d, const ChartDigits*) { return p.tail(d); },
         24);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("形态"), pairForm(),
         [p](const ChartDigits& d, const ChartDigits*) { return p.at(d, 0) == p.at(d, 1) ? 0 : 1; }, 40);
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStarBasic(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStarBasic(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     for (int i = 0; i < p.n; ++i)
-        v.columns << _colPosNumber(config.names.value(i) + QStringLiteral("位号码分布"),
+        v.columns << colPosNumber(config.names.value(i) + QStringLiteral("位号码分布"),
                                    p.pos[std::size_t(i)], palette(i), alternating(i), 24);
-    v.columns << _colDaXiaoBi(config, 32) << _colJiOuBi(config, 32) << _colZhiHeBi(config, 32);
-    v.columns << _colSingleValue(
+    v.columns << colDaXiaoBi(config, 32) << colJiOuBi(config, 32) << colZhiHeBi(config, 32);
+    v.columns << colSingleValue(
         QStringLiteral("跨度"), 9, P2, [p](const ChartDigits& d, const ChartDigits*) { return p.span(d); },
         24);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("和尾"), 9, P3, [p](const ChartDigits& d, const ChartDigits*) { return p.tail(d); },
         24);
     if (p.n == 3)
-        v.columns << _colSanxingFormFor(config, 38);
+        v.columns << colSanxingFormFor(config, 38);
     return v;
 }
 
@@ -481,9 +521,9 @@ ChartViewConfig ChartViewFactory::build2StarHezhi(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     const Value sum = [p](const ChartDigits& d, const ChartDigits*) { return p.sum(d); };
-    v.columns << _colSingleValue(QStringLiteral("和值分布"), 18, P4, sum, 22);
+    v.columns << colSingleValue(QStringLiteral("和值分布"), 18, P4, sum, 22);
     addSizeParityRoute(v, sum, sumSmallBelow(2), 36);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("振幅"), 18, P2,
         [p](const ChartDigits& d, const ChartDigits* pr) {
             return pr ? std::abs(p.sum(d) - p.sum(*pr)) : -1;
@@ -495,7 +535,7 @@ ChartViewConfig ChartViewFactory::build2StarHezhi(const StarPosConfig& config) {
 ChartViewConfig ChartViewFactory::build3StarHezhi(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v = hezhi(config, 27, 18);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("振幅"), 27, P2,
         [p](const ChartDigits& d, const ChartDigits* pr) {
             return pr ? std::abs(p.sum(d) - p.sum(*pr)) : -1;
@@ -504,22 +544,16 @@ ChartViewConfig ChartViewFactory::build3StarHezhi(const StarPosConfig& config) {
     return v;
 }
 
-ChartViewConfig ChartViewFactory::build4StarHezhi(const StarPosConfig& config) {
-    return hezhi(config, 36, 16);
-}
-ChartViewConfig ChartViewFactory::build5StarHezhi(const StarPosConfig& config) {
-    return hezhi(config, 45, 14);
-}
 
 // 跨度
 
 ChartViewConfig ChartViewFactory::build2StarKuadu(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v = kuadu(config);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("012路"), routes(),
         [p](const ChartDigits& d, const ChartDigits*) { return route(p.span(d)); }, 36);
-    v.columns << _colSingleValue(
+    v.columns << colSingleValue(
         QStringLiteral("振幅"), 9, P3,
         [p](const ChartDigits& d, const ChartDigits* pr) {
             return pr ? std::abs(p.span(d) - p.span(*pr)) : -1;
@@ -528,36 +562,18 @@ ChartViewConfig ChartViewFactory::build2StarKuadu(const StarPosConfig& config) {
     return v;
 }
 
-ChartViewConfig ChartViewFactory::build3StarKuadu(const StarPosConfig& config) {
-    return kuadu(config);
-}
-ChartViewConfig ChartViewFactory::build4StarKuadu(const StarPosConfig& config) {
-    return kuadu(config);
-}
-ChartViewConfig ChartViewFactory::build5StarKuadu(const StarPosConfig& config) {
-    return kuadu(config);
-}
 
 // 和尾
 
 ChartViewConfig ChartViewFactory::build2StarHewei(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v = hewei(config, true);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("012路"), routes(),
         [p](const ChartDigits& d, const ChartDigits*) { return route(p.tail(d)); }, 36);
     return v;
 }
 
-ChartViewConfig ChartViewFactory::build3StarHewei(const StarPosConfig& config) {
-    return hewei(config, true);
-}
-ChartViewConfig ChartViewFactory::build4StarHewei(const StarPosConfig& config) {
-    return hewei(config, false);
-}
-ChartViewConfig ChartViewFactory::build5StarHewei(const StarPosConfig& config) {
-    return hewei(config, false);
-}
 
 // 012路
 
@@ -565,10 +581,10 @@ ChartViewConfig ChartViewFactory::build1Star012Lu(const StarPosConfig& config) {
     const int pos = Picked(config).pos[0];
     ChartViewConfig v;
     v.columns << routeColumn(config.names.value(0), pos, P0, 50);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("除4余数"), numberLabels(0, 3),
         [pos](const ChartDigits& d, const ChartDigits*) { return mod(d[std::size_t(pos)], 4); }, 36);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("除5余数"), numberLabels(0, 4),
         [pos](const ChartDigits& d, const ChartDigits*) { return mod(d[std::size_t(pos)], 5); }, 32);
     return v;
@@ -589,7 +605,7 @@ ChartViewConfig ChartViewFactory::build2Star012Lu(const StarPosConfig& config) {
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStar012Lu(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStar012Lu(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     for (int i = 0; i < p.n; ++i)
@@ -611,20 +627,20 @@ ChartViewConfig ChartViewFactory::build2StarXingtai(const StarPosConfig& config)
     v.columns << column(
         QStringLiteral("对子号"), pairs, 30, false, P0, kLine,
         [p](const ChartDigits& d, const ChartDigits*) { return p.at(d, 0) == p.at(d, 1) ? p.at(d, 0) : -1; });
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("形态"), pairForm(),
         [p](const ChartDigits& d, const ChartDigits*) { return p.at(d, 0) == p.at(d, 1) ? 0 : 1; }, 38);
     // 9 and 0 are not consecutive.
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("连号"), {QStringLiteral("连号"), QStringLiteral("非连")},
         [p](const ChartDigits& d, const ChartDigits*) {
             return std::abs(p.at(d, 0) - p.at(d, 1)) == 1 ? 0 : 1;
         },
         38);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("升降"), upDown(),
         [p](const ChartDigits& d, const ChartDigits*) { return upDownIndex(p.at(d, 1), p.at(d, 0)); }, 36);
-    v.columns << _colChoice(
+    v.columns << colChoice(
         QStringLiteral("跨度分类"),
         {QStringLiteral("小跨\n0-3"), QStringLiteral("中跨\n4-6"), QStringLiteral("大跨\n7-9")},
         [p](const ChartDigits& d, const ChartDigits*) {
@@ -637,17 +653,11 @@ ChartViewConfig ChartViewFactory::build2StarXingtai(const StarPosConfig& config)
 
 ChartViewConfig ChartViewFactory::build3StarXingtai(const StarPosConfig& config) {
     ChartViewConfig v;
-    v.columns << _colSanxingFormFor(config, 60);
+    v.columns << colSanxingFormFor(config, 60);
     v.columns << ratios(config, 36).columns;
     return v;
 }
 
-ChartViewConfig ChartViewFactory::build4StarXingtai(const StarPosConfig& config) {
-    return ratios(config, 32);
-}
-ChartViewConfig ChartViewFactory::build5StarXingtai(const StarPosConfig& config) {
-    return ratios(config, 30);
-}
 
 ChartViewConfig ChartViewFactory::buildZStarXingtai(const StarPosConfig& config) {
     const Picked p(config);
@@ -663,14 +673,14 @@ ChartViewConfig ChartViewFactory::build2StarZhenfu(const StarPosConfig& config) 
     const Picked p(config);
     ChartViewConfig v;
     for (int i = 0; i < 2; ++i)
-        v.columns << _colSingleValue(
+        v.columns << colSingleValue(
             config.names.value(i) + QStringLiteral("位振幅"), 9, palette(i),
             [p, i](const ChartDigits& d, const ChartDigits* pr) {
                 return pr ? std::abs(p.at(d, i) - p.at(*pr, i)) : -1;
             },
             26);
     for (int i = 0; i < 2; ++i)
-        v.columns << _colChoice(
+        v.columns << colChoice(
             config.names.value(i) + QStringLiteral("位升降"), upDown(),
             [p, i](const ChartDigits& d, const ChartDigits* pr) {
                 return pr ? upDownIndex(p.at(d, i), p.at(*pr, i)) : -1;
@@ -679,18 +689,18 @@ ChartViewConfig ChartViewFactory::build2StarZhenfu(const StarPosConfig& config) 
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStarZhenfu(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStarZhenfu(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     for (int i = 0; i < p.n; ++i)
-        v.columns << _colSingleValue(
+        v.columns << colSingleValue(
             config.names.value(i) + QStringLiteral("位振幅"), 9, palette(i),
             [p, i](const ChartDigits& d, const ChartDigits* pr) {
                 return pr ? std::abs(p.at(d, i) - p.at(*pr, i)) : -1;
             },
             24);
     if (p.n >= 2)
-        v.columns << _colSingleValue(
+        v.columns << colSingleValue(
             QStringLiteral("和值振幅"), 9 * p.n, P2,
             [p](const ChartDigits& d, const ChartDigits* pr) {
                 return pr ? std::abs(p.sum(d) - p.sum(*pr)) : -1;
@@ -707,19 +717,19 @@ ChartViewConfig ChartViewFactory::build2StarLinqihe(const StarPosConfig& config)
     const Value adjacent = [p](const ChartDigits& d, const ChartDigits* pr) {
         return pr ? p.sum(d) + p.sum(*pr) : -1;
     };
-    v.columns << _colSingleValue(QStringLiteral("邻期和"), 36, P4, adjacent, 18);
+    v.columns << colSingleValue(QStringLiteral("邻期和"), 36, P4, adjacent, 18);
     // Two positions count 0 … 18 as small.
     addSizeParityRoute(v, adjacent, 19, 36);
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStarLinqihe(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStarLinqihe(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     const Value adjacent = [p](const ChartDigits& d, const ChartDigits* pr) {
         return pr ? p.sum(d) + p.sum(*pr) : -1;
     };
-    v.columns << _colSingleValue(QStringLiteral("邻期和"), 18 * p.n, P4, adjacent, 14);
+    v.columns << colSingleValue(QStringLiteral("邻期和"), 18 * p.n, P4, adjacent, 14);
     addSizeParityRoute(v, adjacent, 9 * p.n, 36);
     return v;
 }
@@ -731,23 +741,23 @@ ChartViewConfig ChartViewFactory::build2StarZuishu(const StarPosConfig& config) 
     const Value largest = [p](const ChartDigits& d, const ChartDigits*) { return p.maxDigit(d); };
     const Value smallest = [p](const ChartDigits& d, const ChartDigits*) { return p.minDigit(d); };
     ChartViewConfig v;
-    v.columns << _colSingleValue(QStringLiteral("最大号分布"), 9, P1, largest, 26);
-    v.columns << _colSingleValue(QStringLiteral("最小号分布"), 9, P0, smallest, 26);
+    v.columns << colSingleValue(QStringLiteral("最大号分布"), 9, P1, largest, 26);
+    v.columns << colSingleValue(QStringLiteral("最小号分布"), 9, P0, smallest, 26);
     v.columns << attributeColumn(QStringLiteral("最大号属性"), 32, largest);
     v.columns << attributeColumn(QStringLiteral("最小号属性"), 32, smallest);
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStarZuishu(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStarZuishu(const StarPosConfig& config) {
     const Picked p(config);
     const Value largest = [p](const ChartDigits& d, const ChartDigits*) { return p.maxDigit(d); };
     const Value smallest = [p](const ChartDigits& d, const ChartDigits*) { return p.minDigit(d); };
     ChartViewConfig v;
-    v.columns << _colSingleValue(QStringLiteral("最大号分布"), 9, P1, largest, 26);
-    v.columns << _colSingleValue(QStringLiteral("最小号分布"), 9, P0, smallest, 26);
+    v.columns << colSingleValue(QStringLiteral("最大号分布"), 9, P1, largest, 26);
+    v.columns << colSingleValue(QStringLiteral("最小号分布"), 9, P0, smallest, 26);
     // For an even count the upper of the two middle digits.
     if (p.n > 2)
-        v.columns << _colSingleValue(
+        v.columns << colSingleValue(
             QStringLiteral("中间号分布"), 9, P3,
             [p](const ChartDigits& d, const ChartDigits*) { return p.sorted(d)[std::size_t(p.n / 2)]; }, 26);
     v.columns << attributeColumn(QStringLiteral("最大号属性"), 30, largest);
@@ -760,16 +770,16 @@ ChartViewConfig ChartViewFactory::_buildMultiStarZuishu(const StarPosConfig& con
 ChartViewConfig ChartViewFactory::build2StarYilou(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
-    v.columns << _colPosNumber(config.names.value(0) + QStringLiteral("位号码分布"), p.pos[0], P0, kLine, 28);
-    v.columns << _colPosNumber(config.names.value(1) + QStringLiteral("位号码分布"), p.pos[1], P1, P0, 28);
+    v.columns << colPosNumber(config.names.value(0) + QStringLiteral("位号码分布"), p.pos[0], P0, kLine, 28);
+    v.columns << colPosNumber(config.names.value(1) + QStringLiteral("位号码分布"), p.pos[1], P1, P0, 28);
     return v;
 }
 
-ChartViewConfig ChartViewFactory::_buildMultiStarYilou(const StarPosConfig& config) {
+ChartViewConfig ChartViewFactory::buildMultiStarYilou(const StarPosConfig& config) {
     const Picked p(config);
     ChartViewConfig v;
     for (int i = 0; i < p.n; ++i)
-        v.columns << _colPosNumber(config.names.value(i) + QStringLiteral("位号码分布"),
+        v.columns << colPosNumber(config.names.value(i) + QStringLiteral("位号码分布"),
                                    p.pos[std::size_t(i)], palette(i), alternating(i), 26);
     return v;
 }

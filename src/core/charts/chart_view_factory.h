@@ -26,54 +26,44 @@ public:
 
     static ChartViewConfig build1StarBasic(const StarPosConfig& config);
     static ChartViewConfig build2StarBasic(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStarBasic(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStarBasic(const StarPosConfig& config);
 
     static ChartViewConfig build2StarHezhi(const StarPosConfig& config);
     static ChartViewConfig build3StarHezhi(const StarPosConfig& config);
-    static ChartViewConfig build4StarHezhi(const StarPosConfig& config);
-    static ChartViewConfig build5StarHezhi(const StarPosConfig& config);
 
     static ChartViewConfig build2StarKuadu(const StarPosConfig& config);
-    static ChartViewConfig build3StarKuadu(const StarPosConfig& config);
-    static ChartViewConfig build4StarKuadu(const StarPosConfig& config);
-    static ChartViewConfig build5StarKuadu(const StarPosConfig& config);
 
     static ChartViewConfig build2StarHewei(const StarPosConfig& config);
-    static ChartViewConfig build3StarHewei(const StarPosConfig& config);
-    static ChartViewConfig build4StarHewei(const StarPosConfig& config);
-    static ChartViewConfig build5StarHewei(const StarPosConfig& config);
 
     static ChartViewConfig build1Star012Lu(const StarPosConfig& config);
     static ChartViewConfig build2Star012Lu(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStar012Lu(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStar012Lu(const StarPosConfig& config);
 
     static ChartViewConfig build2StarXingtai(const StarPosConfig& config);
     static ChartViewConfig build3StarXingtai(const StarPosConfig& config);
-    static ChartViewConfig build4StarXingtai(const StarPosConfig& config);
-    static ChartViewConfig build5StarXingtai(const StarPosConfig& config);
     static ChartViewConfig buildZStarXingtai(const StarPosConfig& config);
 
     static ChartViewConfig build2StarZhenfu(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStarZhenfu(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStarZhenfu(const StarPosConfig& config);
 
     static ChartViewConfig build2StarLinqihe(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStarLinqihe(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStarLinqihe(const StarPosConfig& config);
 
     static ChartViewConfig build2StarZuishu(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStarZuishu(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStarZuishu(const StarPosConfig& config);
 
     static ChartViewConfig build2StarYilou(const StarPosConfig& config);
-    static ChartViewConfig _buildMultiStarYilou(const StarPosConfig& config);
+    static ChartViewConfig buildMultiStarYilou(const StarPosConfig& config);
 
     // Column kinds shared by the views.
-    static ChartColumn _colPosNumber(const QString& title, int position, ChartColor ballColor,
+    static ChartColumn colPosNumber(const QString& title, int position, ChartColor ballColor,
                                      ChartColor line = kLine, double width = 26);
-    static ChartColumn _colSingleValue(const QString& title, int max, ChartColor ballColor, ValueRule value,
+    static ChartColumn colSingleValue(const QString& title, int max, ChartColor ballColor, ValueRule value,
                                        double width = 22);
-    static ChartColumn _colChoice(const QString& title, const QStringList& labels, ValueRule chooser,
+    static ChartColumn colChoice(const QString& title, const QStringList& labels, ValueRule chooser,
                                   double width = 36);
-    static ChartColumn _colDaXiaoBi(const StarPosConfig& config, double width);
-    static ChartColumn _colJiOuBi(const StarPosConfig& config, double width);
-    static ChartColumn _colZhiHeBi(const StarPosConfig& config, double width);
-    static ChartColumn _colSanxingFormFor(const StarPosConfig& config, double width = 38);
+    static ChartColumn colDaXiaoBi(const StarPosConfig& config, double width);
+    static ChartColumn colJiOuBi(const StarPosConfig& config, double width);
+    static ChartColumn colZhiHeBi(const StarPosConfig& config, double width);
+    static ChartColumn colSanxingFormFor(const StarPosConfig& config, double width = 38);
 };

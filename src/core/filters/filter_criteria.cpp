@@ -4,7 +4,7 @@ FilterCriteria::FilterCriteria(int size) : _size(FilterCatalog::normalizedSize(s
     reset();
 }
 
-template <typename Self> auto& FilterCriteria::_bitsOf(Self& self, FilterOptionSet set) {
+template <typename Self> auto& FilterCriteria::bitsOf(Self& self, FilterOptionSet set) {
     switch (set) {
     case FilterOptionSet::Types:
         return self._types;
@@ -32,10 +32,10 @@ template <typename Self> auto& FilterCriteria::_bitsOf(Self& self, FilterOptionS
 }
 
 const FilterOptionBits& FilterCriteria::valueBits(FilterOptionSet set) const {
-    return _bitsOf(*this, set);
+    return bitsOf(*this, set);
 }
 
-template <typename Self> auto& FilterCriteria::_textOf(Self& self, FilterCodeField field) {
+template <typename Self> auto& FilterCriteria::textOf(Self& self, FilterCodeField field) {
     switch (field) {
     case FilterCodeField::KillTwo:
         return self._killTwo;
@@ -53,20 +53,20 @@ template <typename Self> auto& FilterCriteria::_textOf(Self& self, FilterCodeFie
     return self._mustFour;
 }
 
-int FilterCriteria::_valueOf(FilterOptionSet set, int option) const {
+int FilterCriteria::valueOf(FilterOptionSet set, int option) const {
     const QList<int> values = FilterCatalog::optionValues(_size, set);
     return option >= 0 && option < values.size() ? values.at(option) : -1;
 }
 
 bool FilterCriteria::isChecked(FilterOptionSet set, int option) const {
-    const int v = _valueOf(set, option);
+    const int v = valueOf(set, option);
     return v >= 0 && valueBits(set).test(std::size_t(v));
 }
 
 void FilterCriteria::setChecked(FilterOptionSet set, int option, bool checked) {
-    const int v = _valueOf(set, option);
+    const int v = valueOf(set, option);
     if (v >= 0)
-        _bitsOf(*this, set).set(std::size_t(v), checked);
+        bitsOf(*this, set).set(std::size_t(v), checked);
 }
 
 bool FilterCriteria::setLabelChecked(FilterOptionSet set, const QString& label, bool checked) {
@@ -78,13 +78,13 @@ bool FilterCriteria::setLabelChecked(FilterOptionSet set, const QString& label, 
 }
 
 void FilterCriteria::checkAll(FilterOptionSet set) {
-    FilterOptionBits& bits = _bitsOf(*this, set);
+    FilterOptionBits& bits = bitsOf(*this, set);
     for (int v : FilterCatalog::optionValues(_size, set))
         bits.set(std::size_t(v));
 }
 
 void FilterCriteria::clearAll(FilterOptionSet set) {
-    _bitsOf(*this, set).reset();
+    bitsOf(*this, set).reset();
 }
 
 QStringList FilterCriteria::checkedLabels(FilterOptionSet set) const {
@@ -97,18 +97,18 @@ QStringList FilterCriteria::checkedLabels(FilterOptionSet set) const {
 }
 
 QString FilterCriteria::codeText(FilterCodeField field) const {
-    return _textOf(*this, field);
+    return textOf(*this, field);
 }
 
 void FilterCriteria::setCodeText(FilterCodeField field, const QString& text) {
-    _textOf(*this, field) = text;
+    textOf(*this, field) = text;
 }
 
 void FilterCriteria::reset() {
     for (int s = 0; s < kFilterOptionSetCount; ++s)
-        _bitsOf(*this, static_cast<FilterOptionSet>(s)).reset();
+        bitsOf(*this, static_cast<FilterOptionSet>(s)).reset();
     checkAll(FilterOptionSet::Types);
     checkAll(FilterOptionSet::Danma);
     for (int f = 0; f < kFilterCodeFieldCount; ++f)
-        _textOf(*this, static_cast<FilterCodeField>(f)).clear();
+        textOf(*this, static_cast<FilterCodeField>(f)).clear();
 }

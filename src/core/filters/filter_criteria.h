@@ -36,9 +36,9 @@ public:
     bool operator==(const FilterCriteria&) const = default;
 
 private:
-    template <typename Self> static auto& _bitsOf(Self& self, FilterOptionSet set);
-    template <typename Self> static auto& _textOf(Self& self, FilterCodeField field);
-    int _valueOf(FilterOptionSet set, int option) const;
+    template <typename Self> static auto& bitsOf(Self& self, FilterOptionSet set);
+    template <typename Self> static auto& textOf(Self& self, FilterCodeField field);
+    int valueOf(FilterOptionSet set, int option) const;
 
     int _size;
     FilterOptionBits _types;

@@ -1,4 +1,5 @@
 #include "filters/filter_measures.h"
+#include "util/text_pieces.h"
 
 #include <QSet>
 #include <algorithm>
@@ -13,13 +14,7 @@ int digitAt(QStringView number, qsizetype i) {
     return number.at(i).unicode() - '0';
 }
 
-bool isSeparator(QChar ch) {
-    return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
-}
-
-bool isAsciiDigits(QStringView s) {
-    return std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-}
+using TextPieces::isAsciiDigits;
 
 QString sortedChars(QStringView s) {
     QString out = s.toString();
@@ -155,15 +150,10 @@ bool isRun(QStringView number) {
 
 QStringList parseCodeList(const QString& text, int digits) {
     QSet<QString> codes;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isSeparator(text.at(i)))
-            continue;
-        const QStringView piece = QStringView(text).mid(start, i - start);
-        if (!piece.isEmpty() && piece.size() <= digits && isAsciiDigits(piece))
+    TextPieces::forEach(text, TextPieces::Separators::Lists, [&](QStringView piece) {
+        if (piece.size() <= digits && isAsciiDigits(piece))
             codes.insert(piece.toString().rightJustified(digits, u'0'));
-        start = i + 1;
-    }
+    });
     QStringList out(codes.begin(), codes.end());
     out.sort();
     return out;

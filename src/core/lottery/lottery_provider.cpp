@@ -23,7 +23,7 @@ LotteryProvider::LotteryProvider(ApiService* api, const Clock* clock, Preference
     _countdownTimer.setTimerType(Qt::CoarseTimer);
     connect(&_fetchTimer, &QTimer::timeout, this, &LotteryProvider::fetchLatestData);
     connect(&_countdownTimer, &QTimer::timeout, this, &LotteryProvider::tick);
-    QTimer::singleShot(0, this, &LotteryProvider::_init);
+    QTimer::singleShot(0, this, &LotteryProvider::init);
 }
 
 LotteryProvider::~LotteryProvider() { dispose(); }
@@ -36,9 +36,9 @@ int LotteryProvider::currentIntervalSeconds() const {
     return m ? m->intervalSeconds : 60;
 }
 
-void LotteryProvider::_init() { _loadCatalogue(); }
+void LotteryProvider::init() { loadCatalogue(); }
 
-void LotteryProvider::_loadCatalogue() {
+void LotteryProvider::loadCatalogue() {
     _catalogueInFlight = true;
     if (_catalogueState != CatalogueState::Loading) {
         _catalogueState = CatalogueState::Loading;
@@ -51,7 +51,7 @@ void LotteryProvider::_loadCatalogue() {
         if (_api->catalogue().isLoaded()) {
             _catalogueState = CatalogueState::Loaded;
             _catalogueRetryMs = 0;
-            _applyCatalogue();
+            applyCatalogue();
         } else {
             _catalogueState = CatalogueState::Failed;
             _catalogueRetryMs = _catalogueRetryMs == 0 ? kCatalogueRetryFirstMs
@@ -59,7 +59,7 @@ void LotteryProvider::_loadCatalogue() {
             _nextCatalogueAttempt = _clock->now().addMSecs(_catalogueRetryMs);
             qDebug().noquote() << "[Lottery] meta retry in" << _catalogueRetryMs << "ms";
         }
-        _calcCountdownFromOpenDate();
+        calcCountdownFromOpenDate();
         Q_EMIT catalogueStateChanged(_catalogueState);
         Q_EMIT changed();
         if (!_initialized) {
@@ -71,7 +71,7 @@ void LotteryProvider::_loadCatalogue() {
     });
 }
 
-void LotteryProvider::_applyCatalogue() {
+void LotteryProvider::applyCatalogue() {
     if (!_api->metaByName(_currentLotteryType)) {
         // A remembered lottery the catalogue no longer has: back to the default, else the first kind.
         const QList<LotteryMeta>& list = _api->catalogue().orderedList();
@@ -81,13 +81,13 @@ void LotteryProvider::_applyCatalogue() {
             _currentLotteryType = list.first().name;
     }
     // Draws polled while the catalogue was missing could not be matched to the lottery.
-    _updateFromCache(false);
+    updateFromCache(false);
 }
 
 void LotteryProvider::retryCatalogue() {
     if (_catalogueState == CatalogueState::Loaded || _catalogueInFlight)
         return;
-    _loadCatalogue();
+    loadCatalogue();
 }
 
 void LotteryProvider::fetchLatestData() {
@@ -98,8 +98,8 @@ void LotteryProvider::fetchLatestData() {
             ApiService::DrawMap polled = r.value();
             keepPushedDraws(polled);
             _cache = std::move(polled);
-            _updateFromCache(true);
-            _signalLotteryDraws();
+            updateFromCache(true);
+            signalLotteryDraws();
         } else {
             qDebug().noquote() << QStringLiteral("获取数据失败: ") + r.failure().message;
         }
@@ -166,27 +166,27 @@ void LotteryProvider::applyLiveDraw(const LotteryDrawEvent& e) {
                            {QStringLiteral("open_date"), e.openDate}};
     _pushedAhead[e.lotteryCode].prepend(draw);
     _cache[e.lotteryCode].prepend(draw);
-    _updateFromCache(true);
-    _signalLotteryDraws();
+    updateFromCache(true);
+    signalLotteryDraws();
     settleChase();
     Q_EMIT changed();
 }
 
-void LotteryProvider::_startChase() {
+void LotteryProvider::startChase() {
     _chasing = true;
     _chaseFrom = _currentIssue;
     _chaseTries = 0;
     _fetchTimer.stop();
-    _chasePoll();
+    chasePoll();
 }
 
-void LotteryProvider::_chasePoll() {
+void LotteryProvider::chasePoll() {
     ++_chaseTries;
     _nextChasePoll = _clock->now().addMSecs(kChaseMs);
     fetchLatestData();
 }
 
-void LotteryProvider::_updateFromCache(bool signalNewDraw) {
+void LotteryProvider::updateFromCache(bool signalNewDraw) {
     const auto code = _api->nameToCode(_currentLotteryType);
     if (!code)
         return;
@@ -207,13 +207,13 @@ void LotteryProvider::_updateFromCache(bool signalNewDraw) {
     _latestCode = numbersText;
     if (!numbersText.isEmpty())
         _latestNumbers = parseDrawnNumbers(numbersText);
-    _calcCountdownFromOpenDate();
+    calcCountdownFromOpenDate();
     // currentIssue is already updated, so overlapping polls cannot signal the same draw twice.
     if (signalNewDraw && isNew && !numbersText.isEmpty())
         Q_EMIT newDraw(issue, numbersText);
 }
 
-void LotteryProvider::_signalLotteryDraws() {
+void LotteryProvider::signalLotteryDraws() {
     for (auto it = _cache.constBegin(); it != _cache.constEnd(); ++it) {
         const QList<QJsonObject>& draws = it.value();
         if (draws.isEmpty())
@@ -260,8 +260,8 @@ void LotteryProvider::changeLotteryType(const QString& name) {
         _chasing = false;
         _fetchTimer.start();
     }
-    _updateFromCache(false);
-    _calcCountdownFromOpenDate();
+    updateFromCache(false);
+    calcCountdownFromOpenDate();
     Q_EMIT changed();
 }
 
@@ -274,17 +274,17 @@ void LotteryProvider::dispose() {
 void LotteryProvider::tick() {
     const QDateTime now = _clock->now();
     if (_catalogueState == CatalogueState::Failed && !_catalogueInFlight && now >= _nextCatalogueAttempt)
-        _loadCatalogue();
+        loadCatalogue();
     const bool due = _drawDueAt.isValid() && now >= _drawDueAt;
-    _calcCountdownFromOpenDate();
+    calcCountdownFromOpenDate();
     // Nothing to wait for while no draw of this lottery is known.
     if (due && !_chasing && _currentIssue != QLatin1String("----"))
-        _startChase();
+        startChase();
     else if (_chasing && _pollsInFlight == 0 && now >= _nextChasePoll)
-        _chasePoll();
+        chasePoll();
 }
 
-void LotteryProvider::_calcCountdownFromOpenDate() {
+void LotteryProvider::calcCountdownFromOpenDate() {
     const QDateTime now = _clock->now();
     const int next = calcCountdown(_latestOpenDate, currentIntervalSeconds(), now);
     _drawDueAt = now.addSecs(next);

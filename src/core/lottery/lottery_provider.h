@@ -78,14 +78,14 @@ Q_SIGNALS:
     void lotteryDraw(const QString& lottery, const QString& issue, const QString& code);
 
 private:
-    void _init();
-    void _loadCatalogue();
-    void _applyCatalogue();
-    void _startChase();
-    void _chasePoll();
-    void _updateFromCache(bool signalNewDraw);
-    void _calcCountdownFromOpenDate();
-    void _signalLotteryDraws();
+    void init();
+    void loadCatalogue();
+    void applyCatalogue();
+    void startChase();
+    void chasePoll();
+    void updateFromCache(bool signalNewDraw);
+    void calcCountdownFromOpenDate();
+    void signalLotteryDraws();
     void settleChase();
     void keepPushedDraws(ApiService::DrawMap& polled);
     const LotteryMeta* metaForCode(const QString& code) const;

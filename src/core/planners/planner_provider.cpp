@@ -20,8 +20,8 @@ PlannerProvider::PlannerProvider(PlannerService* service, SocketService* socket,
         }
     });
     if (_socket) {
-        _feeds << connect(_socket, &SocketService::onPlannerEmit, this, &PlannerProvider::_handleEmit);
-        _feeds << connect(_socket, &SocketService::onPlannerVerified, this, &PlannerProvider::_handleVerified);
+        _feeds << connect(_socket, &SocketService::onPlannerEmit, this, &PlannerProvider::handleEmit);
+        _feeds << connect(_socket, &SocketService::onPlannerVerified, this, &PlannerProvider::handleVerified);
     }
 }
 
@@ -166,7 +166,7 @@ QList<Planner> PlannerProvider::filteredPlanners() const {
     return out;
 }
 
-void PlannerProvider::_handleEmit(const PlannerEmitEvent& e) {
+void PlannerProvider::handleEmit(const PlannerEmitEvent& e) {
     const QJsonValue lotteryV = e.emission.value(QLatin1String("lotteryCode"));
     if (lotteryV.isUndefined() || lotteryV.isNull())
         return;
@@ -184,11 +184,11 @@ void PlannerProvider::_handleEmit(const PlannerEmitEvent& e) {
     p->lastEmitAt = emission->emittedAt ? *emission->emittedAt : _clock->now();
     p->lastEmitLottery = emission->lotteryCode;
     p->lastEmitIssue = emission->startIssue;
-    _scheduleNotify();
+    scheduleNotify();
     Q_EMIT emissionArrived(e.plannerId, *emission);
 }
 
-void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
+void PlannerProvider::handleVerified(const PlannerVerifiedEvent& e) {
     if (!_isMyFavorites && _lotteryCode && *_lotteryCode != e.lotteryCode)
         return;
     Planner* p = find(e.plannerId);
@@ -224,7 +224,7 @@ void PlannerProvider::_handleVerified(const PlannerVerifiedEvent& e) {
     s.currentStreak = hit == s.currentStreakIsHit ? s.currentStreak + 1 : 1;
     s.currentStreakIsHit = won;
     s.hitRate = s.totalEmit < 1 ? 0.0 : double(s.totalHit) / double(s.totalEmit);
-    _scheduleNotify();
+    scheduleNotify();
 }
 
 int PlannerProvider::progressOf(const PlannerVerifiedEvent& e) {
@@ -249,7 +249,7 @@ bool PlannerProvider::advanceVerified(qint64 plannerId, qint64 emissionId, int p
     return true;
 }
 
-void PlannerProvider::_scheduleNotify() {
+void PlannerProvider::scheduleNotify() {
     if (!_notifyPending) {
         _notifyPending = true;
         _pendingSince.start();

@@ -51,8 +51,8 @@ public:
     QList<Planner> filteredPlanners() const;
     void dispose();
 
-    void _handleEmit(const PlannerEmitEvent& e);
-    void _handleVerified(const PlannerVerifiedEvent& e);
+    void handleEmit(const PlannerEmitEvent& e);
+    void handleVerified(const PlannerVerifiedEvent& e);
 
 Q_SIGNALS:
     void changed();
@@ -62,7 +62,7 @@ Q_SIGNALS:
     void emissionArrived(qint64 plannerId, const PlannerEmission& emission);
 
 private:
-    void _scheduleNotify();
+    void scheduleNotify();
     // How far an event says its emission got: the running period, or past all of them once settled.
     static int progressOf(const PlannerVerifiedEvent& e);
     // Records the progress and says whether it is news for that emission.

@@ -1,10 +1,10 @@
 #include "plans/plan_entry_model.h"
+#include "util/text_pieces.h"
 
 #include "lottery/issue_calculator.h"
 #include "plans/play_types.h"
 #include "util/text_numbers.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -34,11 +34,11 @@ PlanEntryModel::PlanEntryModel(Kind kind, int length) : _kind(kind), _length(len
             _positionDigits << QList<int>();
         return;
     }
-    _combos = _generateCombos(length);
-    _selectedCombos = _defaultCombos();
+    _combos = generateCombos(length);
+    _selectedCombos = defaultCombos();
 }
 
-QList<int> PlanEntryModel::_defaultCombos() const {
+QList<int> PlanEntryModel::defaultCombos() const {
     // Five stars have one combination only, so it is always there to start from.
     return _kind == Kind::Direct && _length == 5 ? QList<int>{0} : QList<int>{};
 }
@@ -66,7 +66,7 @@ QString PlanEntryModel::playType() const {
     return {};
 }
 
-QList<PositionCombo> PlanEntryModel::_generateCombos(int stars) {
+QList<PositionCombo> PlanEntryModel::generateCombos(int stars) {
     QList<PositionCombo> out;
     for (const QList<int>& c : PlayTypes::combinations(stars))
         out << PositionCombo{PlayTypes::comboLabel(c), c};
@@ -117,7 +117,7 @@ void PlanEntryModel::toggleDigit(int position, int digit) {
         set << digit;
 }
 
-void PlanEntryModel::_quickAction(int position, QuickAction action) {
+void PlanEntryModel::quickAction(int position, QuickAction action) {
     if (position < 0 || position > 4)
         return;
     QList<int>& set = _positionDigits[position];
@@ -206,10 +206,10 @@ void PlanEntryModel::clearCombos() { _selectedCombos.clear(); }
 
 void PlanEntryModel::setNumberText(const QString& text) {
     _numberText = text;
-    _parseNumbers(false);
+    parseNumbers(false);
 }
 
-QString PlanEntryModel::_normalize(const QString& number, int length) {
+QString PlanEntryModel::normalize(const QString& number, int length) {
     if (number.size() != length)
         return number;
     QString s = number;
@@ -218,13 +218,9 @@ QString PlanEntryModel::_normalize(const QString& number, int length) {
 }
 
 NumberReading PlanEntryModel::readNumbers(const QString& text, int length, bool group) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,;、，；]+"));
     NumberReading r;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return r;
     QSet<QString> seen;
-    for (const QString& raw : trimmed.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& raw : TextPieces::split(text)) {
         // Full-width digits come from Chinese input methods and mean the same digits; any other
         // script's digits are not numbers of this game.
         QString piece = raw;
@@ -252,7 +248,7 @@ NumberReading PlanEntryModel::readNumbers(const QString& text, int length, bool 
             ++r.removedSame;
             continue;
         }
-        const QString normal = _normalize(piece, length);
+        const QString normal = normalize(piece, length);
         if (seen.contains(normal)) {
             ++r.removedDuplicates;
             continue;
@@ -263,7 +259,7 @@ NumberReading PlanEntryModel::readNumbers(const QString& text, int length, bool 
     return r;
 }
 
-void PlanEntryModel::_parseNumbers(bool report) {
+void PlanEntryModel::parseNumbers(bool report) {
     const bool group = _kind == Kind::Group;
     const NumberReading r = readNumbers(_numberText, _length, group);
     _validNumbers = r.valid;
@@ -348,7 +344,7 @@ void PlanEntryModel::clearAll() {
     _validNumbers.clear();
     _formatError.reset();
     _removalHint.reset();
-    _selectedCombos = _defaultCombos();
+    _selectedCombos = defaultCombos();
 }
 
 std::optional<QString> PlanEntryModel::compute() {
@@ -356,7 +352,7 @@ std::optional<QString> PlanEntryModel::compute() {
         if (bets() == 0)
             return QStringLiteral("请至少在每个参与的位上选择一个号码");
     } else {
-        _parseNumbers(false);
+        parseNumbers(false);
     }
     const int b = bets();
     form.betRows = b == 0 ? QList<BetRow>() : calcBetRows(form.params(), b, prizeRule());
@@ -366,7 +362,7 @@ std::optional<QString> PlanEntryModel::compute() {
 std::optional<QString> PlanEntryModel::submitCheck() {
     if (_kind == Kind::Dingweidan)
         return bets() == 0 ? std::optional<QString>(QStringLiteral("请至少在每个参与的位上选择一个号码")) : std::nullopt;
-    _parseNumbers(true);
+    parseNumbers(true);
     if (_formatError) {
         if (_kind == Kind::Direct && _length == 2)
             return QStringLiteral("计划内容中存在位数不符合的号码，请重新输入！\n") + *_formatError;
@@ -429,7 +425,7 @@ PlanRecord PlanEntryModel::buildPlan(const PublishContext& ctx, const QString& s
         plan.extraCombos << _combos[i].positions;
     QStringList numbers;
     for (const QString& n : _validNumbers)
-        numbers << (_kind == Kind::Group ? _normalize(n, _length) : n);
+        numbers << (_kind == Kind::Group ? normalize(n, _length) : n);
     std::sort(numbers.begin(), numbers.end());
     plan.singleStyleNumbers = numbers;
     return plan;

@@ -58,7 +58,7 @@ public:
     int length() const { return _length; }
     QString playType() const;
     static QString starName(int n);
-    static QList<PositionCombo> _generateCombos(int stars);
+    static QList<PositionCombo> generateCombos(int stars);
 
     PlanFormState form;
 
@@ -69,7 +69,7 @@ public:
     // Position digits.
     const QList<QList<int>>& positionDigits() const { return _positionDigits; }
     void toggleDigit(int position, int digit);
-    void _quickAction(int position, QuickAction action);
+    void quickAction(int position, QuickAction action);
     QMap<int, QList<int>> selectedNumbers() const;
     // The picked digits as text ("万位: 3 5" per line) and back; false when nothing was recognised.
     QString digitsText() const;
@@ -88,9 +88,9 @@ public:
     const QStringList& validNumbers() const { return _validNumbers; }
     const std::optional<QString>& formatError() const { return _formatError; }
     const std::optional<QString>& removalHint() const { return _removalHint; }
-    void _parseNumbers(bool report);
+    void parseNumbers(bool report);
     static NumberReading readNumbers(const QString& text, int length, bool group);
-    static QString _normalize(const QString& number, int length);
+    static QString normalize(const QString& number, int length);
 
     // Texts of the page.
     QString comboHeading() const;
@@ -123,7 +123,7 @@ private:
     PlanRecord buildPlan(const PublishContext& ctx, const QString& start, const QString& end) const;
     std::optional<QString> submitCheck();
     std::optional<QString> outOfRangeMessage() const;
-    QList<int> _defaultCombos() const;
+    QList<int> defaultCombos() const;
 
     Kind _kind;
     int _length;

@@ -50,7 +50,7 @@ void PlanProvider::setAccount(const QString& accountKey) {
 
 void PlanProvider::notifyListeners() { Q_EMIT changed(); }
 
-QString PlanProvider::_key(const QString& lottery, const QString& playType) {
+QString PlanProvider::planKey(const QString& lottery, const QString& playType) {
     return lottery + QLatin1Char('|') + playType;
 }
 
@@ -67,7 +67,7 @@ void PlanProvider::setCurrentLotteryType(const QString& name) {
         return;
     _currentLotteryType = name;
     Q_EMIT changed();
-    _ensureLoaded(_currentLotteryType, _currentPlayType);
+    ensureLoaded(_currentLotteryType, _currentPlayType);
 }
 
 void PlanProvider::setCurrentPlayType(const QString& playType) {
@@ -75,13 +75,13 @@ void PlanProvider::setCurrentPlayType(const QString& playType) {
         return;
     _currentPlayType = playType;
     Q_EMIT changed();
-    _ensureLoaded(_currentLotteryType, _currentPlayType);
+    ensureLoaded(_currentLotteryType, _currentPlayType);
 }
 
-void PlanProvider::ensureCurrentLoaded() { _ensureLoaded(_currentLotteryType, _currentPlayType); }
+void PlanProvider::ensureCurrentLoaded() { ensureLoaded(_currentLotteryType, _currentPlayType); }
 
-void PlanProvider::_ensureLoaded(const QString& lottery, const QString& playType) {
-    const QString key = _key(lottery, playType);
+void PlanProvider::ensureLoaded(const QString& lottery, const QString& playType) {
+    const QString key = planKey(lottery, playType);
     if (!_loadedKeys.contains(key) && !_loading.contains(key))
         refresh(lottery, playType);
 }
@@ -92,7 +92,7 @@ void PlanProvider::sortByCreated() {
 }
 
 void PlanProvider::refresh(const QString& lottery, const QString& playType) {
-    const QString key = _key(lottery, playType);
+    const QString key = planKey(lottery, playType);
     _lastError.reset();
     _loading.insert(key);
     Q_EMIT changed();
@@ -136,10 +136,10 @@ void PlanProvider::submitPlan(const PlanRecord& plan) {
     _plans.append(plan);
     _submitting.insert(plan.id);
     Q_EMIT changed();
-    _syncSubmit(plan);
+    syncSubmit(plan);
 }
 
-void PlanProvider::_syncSubmit(const PlanRecord& plan) {
+void PlanProvider::syncSubmit(const PlanRecord& plan) {
     const QString localId = plan.id;
     const quint64 generation = _generation;
     _service->submit(plan, this, [this, localId, generation](const Result<QString>& r) {
@@ -183,10 +183,10 @@ void PlanProvider::clearAll() {
     const QString lottery = _currentLotteryType, playType = _currentPlayType;
     _plans.removeIf([&](const PlanRecord& p) { return p.lotteryType == lottery && p.playType == playType; });
     Q_EMIT changed();
-    _syncClear(lottery, playType, removed);
+    syncClear(lottery, playType, removed);
 }
 
-void PlanProvider::_syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed) {
+void PlanProvider::syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed) {
     const quint64 generation = _generation;
     _service->clear(lottery, playType, this, [this, removed, generation](const VoidResult& r) {
         if (r || !r.failure().is(PlanService::failureType()) || generation != _generation)
@@ -223,7 +223,7 @@ void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const
         if (std::any_of(plan.periodResults.begin(), plan.periodResults.end(),
                         [&](const PeriodResult& r) { return r.issue == issue; }))
             continue;
-        const bool hit = plan._checkHit(digits);
+        const bool hit = plan.checkHit(digits);
         const int m = plan.multiplierAt(int(period));
         plan.periodResults.append(PeriodResult{issue, code, hit, m});
         plan.currentPeriodIndex = int(period);
@@ -242,7 +242,7 @@ void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const
         Q_EMIT changed();
 }
 
-QString PlanProvider::_shortIssue(const QString& issue) {
+QString PlanProvider::shortIssue(const QString& issue) {
     static const QRegularExpression tail(QStringLiteral("-(\\d+)$"));
     const auto m = tail.match(issue);
     return m.hasMatch() ? m.captured(1) : issue;
@@ -265,7 +265,7 @@ QString PlanProvider::generatePlanText(const PlanRecord& plan) const {
     QString profit;
     if (t.showProfit && plan.status != QLatin1String("inProgress"))
         profit = QStringLiteral(" 盈亏:") + TextNumbers::money(plan.profit());
-    return t.signature + QLatin1Char(' ') + _shortIssue(plan.startIssue) + QLatin1Char('-') + _shortIssue(plan.endIssue) +
+    return t.signature + QLatin1Char(' ') + shortIssue(plan.startIssue) + QLatin1Char('-') + shortIssue(plan.endIssue) +
            QStringLiteral("期 [直选] ") + plan.playType + QLatin1Char(' ') + QString::number(plan.totalPeriods) +
            QStringLiteral("期 ") + QString::number(plan.totalBets) + QStringLiteral("注 ") + status + profit;
 }

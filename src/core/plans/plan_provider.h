@@ -50,16 +50,16 @@ public:
     QString generatePlanText(const PlanRecord& plan) const;
     QString generateDetailText(const PlanRecord& plan) const;
     QString getAllPlansText() const;
-    static QString _shortIssue(const QString& issue);
-    static QString _key(const QString& lottery, const QString& playType);
+    static QString shortIssue(const QString& issue);
+    static QString planKey(const QString& lottery, const QString& playType);
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void _ensureLoaded(const QString& lottery, const QString& playType);
-    void _syncSubmit(const PlanRecord& plan);
-    void _syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed);
+    void ensureLoaded(const QString& lottery, const QString& playType);
+    void syncSubmit(const PlanRecord& plan);
+    void syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed);
     void sortByCreated();
     static QString successLine(int finished, int won, bool twoDecimals);
 

@@ -239,7 +239,7 @@ const PeriodResult* PlanRecord::firstHit() const {
     return nullptr;
 }
 
-int PlanRecord::_countHitPositions(const QList<int>& d) const {
+int PlanRecord::countHitPositions(const QList<int>& d) const {
     int hits = 0;
     for (auto it = selectedNumbers.begin(); it != selectedNumbers.end(); ++it)
         if (it.key() >= 0 && it.key() < d.size() && it.value().contains(d[it.key()]))
@@ -247,28 +247,28 @@ int PlanRecord::_countHitPositions(const QList<int>& d) const {
     return hits;
 }
 
-int PlanRecord::_countHitCombos(const QList<int>& d) const {
+int PlanRecord::countHitCombos(const QList<int>& d) const {
     int hits = 0;
     for (const auto& c : extraCombos)
         hits += directUnit(c, d, singleStyleNumbers);
     return hits;
 }
 
-int PlanRecord::_countHitCombosHunxuan(const QList<int>& d) const {
+int PlanRecord::countHitCombosHunxuan(const QList<int>& d) const {
     int hits = 0;
     for (const auto& c : extraCombos)
         hits += hunxuanPairUnit(c, d, singleStyleNumbers);
     return hits;
 }
 
-int PlanRecord::_countHitTwoStarBySelection(const QList<int>& d) const {
+int PlanRecord::countHitTwoStarBySelection(const QList<int>& d) const {
     int hits = 0;
     for (const auto& c : extraCombos)
         hits += twoStarSelectionUnit(c, d, selectedNumbers);
     return hits;
 }
 
-std::pair<int, int> PlanRecord::_countHitSanXingHunXuan(const QList<int>& d) const {
+std::pair<int, int> PlanRecord::countHitSanXingHunXuan(const QList<int>& d) const {
     int zu6 = 0, zu3 = 0;
     for (const auto& c : extraCombos) {
         const int u = sanxingUnit(c, d, singleStyleNumbers);
@@ -278,21 +278,21 @@ std::pair<int, int> PlanRecord::_countHitSanXingHunXuan(const QList<int>& d) con
     return {zu6, zu3};
 }
 
-bool PlanRecord::_checkHit(const QList<int>& d) const {
+bool PlanRecord::checkHit(const QList<int>& d) const {
     if (playType == kDingWeiDan)
-        return _countHitPositions(d) > 0;
+        return countHitPositions(d) > 0;
     if (playType == kErXingHunXuan)
-        return !singleStyleNumbers.isEmpty() && _countHitCombosHunxuan(d) > 0;
+        return !singleStyleNumbers.isEmpty() && countHitCombosHunxuan(d) > 0;
     if (playType == kSanXingHunXuan) {
         if (singleStyleNumbers.isEmpty())
             return false;
-        const auto [zu6, zu3] = _countHitSanXingHunXuan(d);
+        const auto [zu6, zu3] = countHitSanXingHunXuan(d);
         return zu6 + zu3 > 0;
     }
     if (isDirect(playType)) {
         if (!singleStyleNumbers.isEmpty())
-            return _countHitCombos(d) > 0;
-        return playType == kErXingZhiXuan && _countHitTwoStarBySelection(d) > 0;
+            return countHitCombos(d) > 0;
+        return playType == kErXingZhiXuan && countHitTwoStarBySelection(d) > 0;
     }
     return false;
 }
@@ -306,21 +306,21 @@ double PlanRecord::winIncome() const {
     const QList<int> d = parseDrawnNumbers(code);
     const bool known = !code.isEmpty();
     if (playType == kDingWeiDan)
-        return singlePositionReward() * (known ? _countHitPositions(d) : 1) * m;
+        return singlePositionReward() * (known ? countHitPositions(d) : 1) * m;
     if (playType == kErXingHunXuan) {
         const double unit = odds / 20.0 * (unitCost / 2.0);
-        return unit * (known ? _countHitCombosHunxuan(d) : 1) * m;
+        return unit * (known ? countHitCombosHunxuan(d) : 1) * m;
     }
     if (playType == kSanXingHunXuan) {
         if (!known)
             return 0;
-        const auto [zu6, zu3] = _countHitSanXingHunXuan(d);
+        const auto [zu6, zu3] = countHitSanXingHunXuan(d);
         return (zu6 * (odds / 6.0 * (unitCost / 2.0)) + zu3 * (odds / 3.0 * (unitCost / 2.0))) * m;
     }
     if (isDirect(playType)) {
         if (!known)
             return singlePositionReward() * m;
-        const int units = singleStyleNumbers.isEmpty() ? _countHitTwoStarBySelection(d) : _countHitCombos(d);
+        const int units = singleStyleNumbers.isEmpty() ? countHitTwoStarBySelection(d) : countHitCombos(d);
         return singlePositionReward() * units * m;
     }
     return singlePositionReward() * m;
@@ -367,7 +367,7 @@ QStringList PlanRecord::getHitPositionNames() const {
         else if (playType == kSanXingHunXuan)
             unit = sanxingUnit(c, d, singleStyleNumbers) != 0;
         if (unit)
-            names << _comboShortName(c);
+            names << comboShortName(c);
     }
     return names;
 }

@@ -54,13 +54,13 @@ struct PlanRecord {
     int multiplierAt(int period) const; // 1-based; 1 when the list is shorter
 
     // Hit units of a draw (digits, possibly fewer than five).
-    int _countHitPositions(const QList<int>& d) const;
-    int _countHitCombos(const QList<int>& d) const;
-    int _countHitCombosHunxuan(const QList<int>& d) const;
-    int _countHitTwoStarBySelection(const QList<int>& d) const;
+    int countHitPositions(const QList<int>& d) const;
+    int countHitCombos(const QList<int>& d) const;
+    int countHitCombosHunxuan(const QList<int>& d) const;
+    int countHitTwoStarBySelection(const QList<int>& d) const;
     // 三星混选: the number of 组六 and 组三 units.
-    std::pair<int, int> _countHitSanXingHunXuan(const QList<int>& d) const;
-    bool _checkHit(const QList<int>& d) const;
+    std::pair<int, int> countHitSanXingHunXuan(const QList<int>& d) const;
+    bool checkHit(const QList<int>& d) const;
 
     const PeriodResult* firstHit() const;
 };

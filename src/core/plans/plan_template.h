@@ -57,8 +57,8 @@ Q_SIGNALS:
     void saveFailed(const QString& message);
 
 private:
-    void _initTemplates();
-    void _saveTemplates();
+    void initTemplates();
+    void saveTemplates();
 
     Preferences* _prefs;
     QList<TemplatePtr> _templates;

@@ -68,7 +68,7 @@ QString comboLabel(const QList<int>& positions) {
     return named.isEmpty() ? joined(positions) : joined(positions) + QLatin1Char('(') + named + QLatin1Char(')');
 }
 
-QString _comboShortName(const QList<int>& positions) {
+QString comboShortName(const QList<int>& positions) {
     const QString named = namedSuffix(positions);
     return named.isEmpty() ? joined(positions) : named;
 }

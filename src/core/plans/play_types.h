@@ -23,7 +23,7 @@ bool isDirect(const QString& playType); // 二星直选 .. 五星直选
 
 // Label ("万千(前二)", "万百") and short name ("前二", "万百") of a position combination.
 QString comboLabel(const QList<int>& positions);
-QString _comboShortName(const QList<int>& positions);
+QString comboShortName(const QList<int>& positions);
 // All k-element subsets of 0..4 in lexicographic order (k = 1..5).
 QList<QList<int>> combinations(int k);
 

@@ -91,10 +91,10 @@ StoredTemplates readStored(const QString& text) {
 } // namespace
 
 TemplateProvider::TemplateProvider(Preferences* prefs, QObject* parent) : QObject(parent), _prefs(prefs) {
-    _initTemplates();
+    initTemplates();
 }
 
-void TemplateProvider::_initTemplates() {
+void TemplateProvider::initTemplates() {
     if (const auto stored = _prefs->getString(kTemplatesKey)) {
         StoredTemplates got = readStored(*stored);
         _templates = std::move(got.templates);
@@ -115,7 +115,7 @@ void TemplateProvider::_initTemplates() {
     Q_EMIT changed();
 }
 
-void TemplateProvider::_saveTemplates() {
+void TemplateProvider::saveTemplates() {
     QJsonArray arr;
     for (const TemplatePtr& t : std::as_const(_templates))
         arr.append(t->toJson());
@@ -141,13 +141,13 @@ TemplatePtr TemplateProvider::currentTemplate() const {
 void TemplateProvider::selectTemplate(const QString& id) {
     _currentTemplateId = id;
     Q_EMIT changed();
-    _saveTemplates();
+    saveTemplates();
 }
 
 void TemplateProvider::addTemplate(TemplatePtr t) {
     _templates << std::move(t);
     Q_EMIT changed();
-    _saveTemplates();
+    saveTemplates();
 }
 
 bool TemplateProvider::updateTemplate(TemplatePtr t) {
@@ -155,7 +155,7 @@ bool TemplateProvider::updateTemplate(TemplatePtr t) {
         if (existing->id == t->id) {
             existing = std::move(t);
             Q_EMIT changed();
-            _saveTemplates();
+            saveTemplates();
             return true;
         }
     }
@@ -169,7 +169,7 @@ void TemplateProvider::deleteTemplate(const QString& id) {
     if (_currentTemplateId == id)
         _currentTemplateId = QStringLiteral("default");
     Q_EMIT changed();
-    _saveTemplates();
+    saveTemplates();
 }
 
 QString TemplateProvider::generateId(qint64 nowMs) { return QString::number(nowMs, 16); }

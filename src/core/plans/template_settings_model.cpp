@@ -21,13 +21,13 @@ void TemplateSettingsModel::followStore() {
     Q_EMIT changed();
 }
 
-void TemplateSettingsModel::_selectForEdit(const TemplatePtr& t) {
+void TemplateSettingsModel::selectForEdit(const TemplatePtr& t) {
     _editing = t;
     _fields = t ? TemplateFields::of(*t) : TemplateFields{};
     Q_EMIT changed();
 }
 
-void TemplateSettingsModel::_addTemplate(qint64 nowMs) {
+void TemplateSettingsModel::addTemplate(qint64 nowMs) {
     auto t = std::make_shared<PlanTemplate>(PlanTemplate::defaultTemplate());
     // Two adds within one millisecond must not share an id: deleting one would take both.
     auto taken = [this](const QString& id) {
@@ -40,10 +40,10 @@ void TemplateSettingsModel::_addTemplate(qint64 nowMs) {
     t->name = QStringLiteral("新模板");
     t->isDefault = false;
     _templates->addTemplate(t);
-    _selectForEdit(t);
+    selectForEdit(t);
 }
 
-TemplateSettingsModel::SaveOutcome TemplateSettingsModel::_saveTemplate() {
+TemplateSettingsModel::SaveOutcome TemplateSettingsModel::saveTemplate() {
     if (!_editing)
         return {};
     PlanTemplate& t = *_editing;
@@ -60,7 +60,7 @@ TemplateSettingsModel::SaveOutcome TemplateSettingsModel::_saveTemplate() {
     return {true, QStringLiteral("模板已保存")};
 }
 
-void TemplateSettingsModel::_deleteTemplate() {
+void TemplateSettingsModel::deleteTemplate() {
     if (!canDelete())
         return;
     const QString id = _editing->id;
@@ -112,9 +112,9 @@ void TemplateSettingsModel::setSwitch(TemplateSwitch which, bool on) {
     Q_EMIT changed();
 }
 
-QString TemplateSettingsModel::preview() const { return _editing ? _buildPreview(*_editing, _fields) : QString(); }
+QString TemplateSettingsModel::preview() const { return _editing ? buildPreview(*_editing, _fields) : QString(); }
 
-QString TemplateSettingsModel::_buildPreview(const PlanTemplate& t, const TemplateFields& f) {
+QString TemplateSettingsModel::buildPreview(const PlanTemplate& t, const TemplateFields& f) {
     const QString s = f.signature.isEmpty() ? t.signature : f.signature;
     const QString w = f.textInProgress.isEmpty() ? t.textInProgress : f.textInProgress;
     QStringList lines{s + QStringLiteral(" 20260521-0957~20260521-0958 [直选] 定位胆 2期 7注 ") + w, QString(),

@@ -32,21 +32,21 @@ public:
     const TemplateFields& fields() const { return _fields; }
     bool canDelete() const { return _editing && !_editing->isDefault; }
 
-    void _selectForEdit(const TemplatePtr& t);
-    void _addTemplate(qint64 nowMs);
+    void selectForEdit(const TemplatePtr& t);
+    void addTemplate(qint64 nowMs);
     struct SaveOutcome {
         bool saved = false;
         QString notice; // "模板已保存", or why it was not; empty with nothing open
     };
-    SaveOutcome _saveTemplate();
-    void _deleteTemplate();
+    SaveOutcome saveTemplate();
+    void deleteTemplate();
     void setSwitch(TemplateSwitch which, bool on);
     static bool switchOf(const PlanTemplate& t, TemplateSwitch which);
     static QString switchLabel(TemplateSwitch which);
 
     QString preview() const;
     // The fixed sample text shaped by the template and the texts as typed.
-    static QString _buildPreview(const PlanTemplate& t, const TemplateFields& f);
+    static QString buildPreview(const PlanTemplate& t, const TemplateFields& f);
 
 Q_SIGNALS:
     // The page rebuilds: list, edit area and preview.

@@ -1,4 +1,5 @@
 #include "pool/dadi_verify_model.h"
+#include "util/text_pieces.h"
 
 #include "platform/clock.h"
 #include "pool/verify_service.h"
@@ -9,28 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isPoolSeparator(QChar ch) {
-    return ch.isSpace() || ch == u',' || ch == u'，';
-}
+using TextPieces::isAsciiDigits;
 
-// Only ASCII digits: other scripts' digits would never match a drawn number.
-bool isAsciiDigits(QStringView piece) {
-    return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Calls `f` with each piece of a pool text.
-template <typename F>
-void forEachPiece(QStringView text, F f) {
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool separator = i == text.size() || isPoolSeparator(text[i]);
-        if (!separator && start < 0)
-            start = i;
-        else if (separator && start >= 0) {
-            f(text.mid(start, i - start));
-            start = -1;
-        }
-    }
+template <typename F> void forEachPiece(QStringView text, F f) {
+    TextPieces::forEach(text, TextPieces::Separators::Pool, f);
 }
 
 } // namespace
@@ -165,7 +148,7 @@ void DadiVerifyModel::setMode(VerifyMode mode) {
     resetResult();
 }
 
-VerifyMode DadiVerifyModel::_effectiveMode() const {
+VerifyMode DadiVerifyModel::effectiveMode() const {
     return checkedCount() > 1 ? _mode : VerifyMode::direct;
 }
 
@@ -211,7 +194,7 @@ CopyOutcome DadiVerifyModel::copyNumbers() const {
     return {_numbersText, u"号码已复制"_s};
 }
 
-std::optional<QString> DadiVerifyModel::_runVerify() {
+std::optional<QString> DadiVerifyModel::runVerify() {
     if (_history.isEmpty())
         return u"请先点「更新数据」拉取历史"_s;
     const int n = checkedCount();
@@ -234,8 +217,8 @@ std::optional<QString> DadiVerifyModel::_runVerify() {
         return u"号码位数应为 "_s + QString::number(n) + u" 位（与勾选位置数一致），请检查"_s;
 
     const QList<int> positions = checkedPositions();
-    _result = VerifyEngine::run(_history, _effectiveMode(), pool, positions);
-    _baseline = VerifyEngine::randomBaseline(_history, _effectiveMode(), pool.size(), positions);
+    _result = VerifyEngine::run(_history, effectiveMode(), pool, positions);
+    _baseline = VerifyEngine::randomBaseline(_history, effectiveMode(), pool.size(), positions);
     // Periods follow the history in order, less the skipped draws: one walk pairs them.
     _outcomes.fill(-1, _history.size());
     qsizetype next = 0;

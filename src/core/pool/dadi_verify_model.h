@@ -75,14 +75,14 @@ public:
     VerifyMode mode() const { return _mode; }
     void setMode(VerifyMode mode);
     // One ticked position can only be compared directly.
-    VerifyMode _effectiveMode() const;
+    VerifyMode effectiveMode() const;
     bool modeChoiceEnabled() const { return checkedCount() > 1; }
     static QString singlePositionNote();
 
     QString numbersText() const { return _numbersText; }
     void setNumbersText(const QString& text);
     static QStringList parseNumberPool(const QString& text, int positionCount);
-    QStringList _parseNumberPool() const { return parseNumberPool(_numbersText, checkedCount()); }
+    QStringList parsedPool() const { return parseNumberPool(_numbersText, checkedCount()); }
     // The length of the parsed list, without building it: cheap enough for every keystroke.
     static qsizetype countNumberPool(QStringView text, int positionCount);
     QString poolCaption() const;
@@ -91,7 +91,7 @@ public:
     void clearNumbers() { setNumbersText(QString()); }
 
     // "开始验证": the refusal message, or nothing when the result was computed.
-    std::optional<QString> _runVerify();
+    std::optional<QString> runVerify();
     const VerifyResult& result() const { return _result; }
     void resetResult();
     // The outcome shown beside the draw at `historyIndex` (oldest first); absent when not verified or skipped.

@@ -1,4 +1,5 @@
 #include "pool/golden_split.h"
+#include "util/text_pieces.h"
 
 #include <QSet>
 
@@ -6,21 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isSeparator(QChar ch) {
-    return ch.isSpace() || ch == u',' || ch == u';' || ch == u'、' || ch == u'，' || ch == u'；';
-}
-
-// Calls `f` with each piece between separators; the views point into `text`.
-template <typename F>
-void forEachPiece(QStringView text, F f) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isSeparator(text[i]))
-            continue;
-        if (i > start)
-            f(text.mid(start, i - start));
-        start = i + 1;
-    }
+template <typename F> void forEachPiece(QStringView text, F f) {
+    TextPieces::forEach(text, TextPieces::Separators::Lists, f);
 }
 
 } // namespace
@@ -41,7 +29,7 @@ QStringList GoldenSplit::splitTypeLabels() {
     return out;
 }
 
-void GoldenSplit::_dropResults() {
+void GoldenSplit::dropResults() {
     _groups.clear();
     _checkMessage.clear();
     _checkFailed = false;
@@ -49,7 +37,7 @@ void GoldenSplit::_dropResults() {
 
 void GoldenSplit::pasteInput(const QString& text) {
     _poolText = text;
-    _dropResults();
+    dropResults();
 }
 
 void GoldenSplit::clearInput() {
@@ -62,7 +50,7 @@ GoldenSplitCopy GoldenSplit::copyInput() const {
 
 void GoldenSplit::setSplitN(int n) {
     _splitN = qBound(kMinGroups, n, kMaxGroups);
-    _dropResults();
+    dropResults();
 }
 
 QStringList GoldenSplit::parseInput() const {

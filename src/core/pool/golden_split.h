@@ -63,7 +63,7 @@ public:
     static QString helpText();
 
 private:
-    void _dropResults();
+    void dropResults();
 
     QString _poolText;
     QString _checkText;

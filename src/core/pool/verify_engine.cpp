@@ -14,7 +14,7 @@ using Digits = QVarLengthArray<int, 8>;
 
 using TextNumbers::readInt;
 
-// `_parseDrawCode` without allocating for the usual five digits.
+// `parseDrawCode` without allocating for the usual five digits.
 bool parseCode(QStringView code, Digits& out) {
     out.clear();
     if (code.isEmpty())
@@ -156,14 +156,14 @@ const VerifyResult& VerifyResult::empty() {
     return none;
 }
 
-std::optional<QList<int>> VerifyEngine::_parseDrawCode(const QString& code) {
+std::optional<QList<int>> VerifyEngine::parseDrawCode(const QString& code) {
     Digits d;
     if (!parseCode(code, d))
         return std::nullopt;
     return QList<int>(d.begin(), d.end());
 }
 
-bool VerifyEngine::_checkHit(const QList<int>& digits, const QList<int>& positions, const QSet<QString>& pool,
+bool VerifyEngine::checkHit(const QList<int>& digits, const QList<int>& positions, const QSet<QString>& pool,
                              VerifyMode mode) {
     QString key;
     return hitOf(digits.constData(), digits.size(), positions, pool, mode, key);

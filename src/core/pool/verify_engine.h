@@ -89,10 +89,10 @@ public:
     static qint64 entrySpace(VerifyMode mode, int positionCount);
 
     // Split at "," when there is one, else at runs of white space; absent when a piece is not an integer.
-    static std::optional<QList<int>> _parseDrawCode(const QString& code);
+    static std::optional<QList<int>> parseDrawCode(const QString& code);
 
     // Direct: the picked digits joined must be in the pool. Mix: the picked digits ascending; a
     // pair of two or a triple of three equal digits never hits.
-    static bool _checkHit(const QList<int>& digits, const QList<int>& positions, const QSet<QString>& pool,
+    static bool checkHit(const QList<int>& digits, const QList<int>& positions, const QSet<QString>& pool,
                           VerifyMode mode);
 };

@@ -14,7 +14,7 @@ VerifyService::VerifyService(QNetworkAccessManager* nam, const QUrl& baseUrl, Se
     : QObject(parent),
       _http(new HttpClient(nam, baseUrl, Envelope::settingsFor(Envelope::Client::Verify), secrets, this)) {}
 
-QString VerifyService::_ymd(const QDate& date) {
+QString VerifyService::ymd(const QDate& date) {
     return QString::number(date.year()) + u'-' +
            QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + u'-' +
            QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
@@ -22,8 +22,8 @@ QString VerifyService::_ymd(const QDate& date) {
 
 QString VerifyService::cacheKey(const QString& code, int limit, const std::optional<QDate>& startDate,
                                 const std::optional<QDate>& endDate) {
-    return code + u'|' + (startDate ? _ymd(*startDate) : QString()) + u'|' +
-           (endDate ? _ymd(*endDate) : QString()) + u'|' + QString::number(limit);
+    return code + u'|' + (startDate ? ymd(*startDate) : QString()) + u'|' +
+           (endDate ? ymd(*endDate) : QString()) + u'|' + QString::number(limit);
 }
 
 void VerifyService::sortAscending(QList<DrawRecord>& draws) {
@@ -88,9 +88,9 @@ void VerifyService::fetchHistory(const QString& code, int limit, QObject* contex
     req.path = QStringLiteral("/api/lottery/history/") + HttpClient::segment(code);
     req.query.addQueryItem(QStringLiteral("limit"), QString::number(std::clamp(limit, 1, maxLimit)));
     if (options.startDate)
-        req.query.addQueryItem(QStringLiteral("startDate"), _ymd(*options.startDate));
+        req.query.addQueryItem(QStringLiteral("startDate"), ymd(*options.startDate));
     if (options.endDate)
-        req.query.addQueryItem(QStringLiteral("endDate"), _ymd(*options.endDate));
+        req.query.addQueryItem(QStringLiteral("endDate"), ymd(*options.endDate));
 
     // Bound to the service so that the answer is cached even when the caller has gone.
     QPointer<VerifyService> self(this);

@@ -46,7 +46,7 @@ public:
     static QString cacheKey(const QString& code, int limit, const std::optional<QDate>& startDate,
                             const std::optional<QDate>& endDate);
     // 2025-03-07: the year unpadded, month and day on two digits.
-    static QString _ymd(const QDate& date);
+    static QString ymd(const QDate& date);
     // Ascending by open time when both draws have one, else by issue text.
     static void sortAscending(QList<DrawRecord>& draws);
 

@@ -106,7 +106,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthProvider* auth, QWidget* parent) 
     lay->addSpacing(8);
     lay->addLayout(buttons);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_confirm, &QPushButton::clicked, this, &ChangePasswordDialog::_submit);
+    connect(_confirm, &QPushButton::clicked, this, &ChangePasswordDialog::submit);
     connect(_auth, &AuthProvider::changed, this, &ChangePasswordDialog::refreshBusy);
 }
 
@@ -118,7 +118,7 @@ void ChangePasswordDialog::refreshBusy() {
     _spinner->setVisible(busy);
 }
 
-void ChangePasswordDialog::_submit() {
+void ChangePasswordDialog::submit() {
     const QStringList errors = validate(_fields[0]->text(), _fields[1]->text(), _fields[2]->text());
     bool valid = true;
     for (int i = 0; i < 3; ++i) {

@@ -16,7 +16,7 @@ public:
     static QStringList validate(const QString& current, const QString& next, const QString& confirm);
 
 private:
-    void _submit();
+    void submit();
     void refreshBusy();
 
     AuthProvider* _auth;

@@ -84,7 +84,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     _password = field(QStringLiteral("密码"), QStringLiteral("lock"), card);
     _password->setObjectName(QStringLiteral("password"));
     _password->setEchoMode(QLineEdit::Password);
-    connect(_password, &QLineEdit::returnPressed, this, &LoginPage::_handleSubmit);
+    connect(_password, &QLineEdit::returnPressed, this, &LoginPage::handleSubmit);
     lay->addWidget(_username);
     lay->addWidget(_password);
 
@@ -116,7 +116,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     submitLay->addWidget(_spinner);
     submitLay->addStretch(1);
     _spinner->hide();
-    connect(_submit, &QPushButton::clicked, this, &LoginPage::_handleSubmit);
+    connect(_submit, &QPushButton::clicked, this, &LoginPage::handleSubmit);
     lay->addWidget(_submit);
 
     _toggle = new QPushButton(card);
@@ -147,7 +147,7 @@ LoginPage::LoginPage(AuthProvider* auth, Preferences* prefs, SecretStore* secret
     connect(_auth, &AuthProvider::changed, this, &LoginPage::refreshBusy);
     setRegisterMode(false);
     refreshBusy();
-    _loadRemembered();
+    loadRemembered();
 }
 
 void LoginPage::paintEvent(QPaintEvent*) {
@@ -173,7 +173,7 @@ void LoginPage::refreshBusy() {
     _spinner->setVisible(busy);
 }
 
-void LoginPage::_loadRemembered() {
+void LoginPage::loadRemembered() {
     const bool account = _prefs->getBool(kRememberAccount).value_or(true);
     const bool password = _prefs->getBool(kRememberPassword).value_or(false);
     _rememberAccount->setChecked(account);
@@ -189,7 +189,7 @@ void LoginPage::_loadRemembered() {
     }
 }
 
-void LoginPage::_saveRemembered(const QString& username, const QString& password) {
+void LoginPage::saveRemembered(const QString& username, const QString& password) {
     const bool account = _rememberAccount->isChecked();
     const bool pass = _rememberPassword->isChecked();
     _prefs->setBool(kRememberAccount, account);
@@ -210,7 +210,7 @@ void LoginPage::_saveRemembered(const QString& username, const QString& password
         _secrets->remove(kRememberedPassword, nullptr, {});
 }
 
-void LoginPage::_handleSubmit() {
+void LoginPage::handleSubmit() {
     if (_auth->isLoading())
         return;
     const QString username = _username->text().trimmed();
@@ -244,7 +244,7 @@ void LoginPage::_handleSubmit() {
     _auth->login(username, password, [self, auth, username, password, showError](bool ok) {
         if (ok && !auth->error()) {
             if (self)
-                self->_saveRemembered(username, password);
+                self->saveRemembered(username, password);
             return;
         }
         if (self)

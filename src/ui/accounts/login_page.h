@@ -24,9 +24,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void _loadRemembered();
-    void _saveRemembered(const QString& username, const QString& password);
-    void _handleSubmit();
+    void loadRemembered();
+    void saveRemembered(const QString& username, const QString& password);
+    void handleSubmit();
     void refreshBusy();
 
     AuthProvider* _auth;

@@ -5,12 +5,15 @@
 #include "ads/admin_ad_service.h"
 #include "ads/admin_ads_dialog.h"
 #include "app/app_context.h"
+#include "app/feature_registry.h"
 #include "home/home_page.h"
 
 #include <QDebug>
 
 void registerAdAdminFeatures() {
-    HomePage::registerDialog(QStringLiteral("广告管理"), [](HomePage* home) {
+    // Reached from the user bar, for administrators.
+    Feature admin{QStringLiteral("ads.admin"), QString(), QStringLiteral("广告管理"), Feature::Kind::Dialog};
+    admin.open = [](HomePage* home) {
         AppContext* ctx = home->context();
         auto isAdmin = [auth = ctx->auth()] { return auth->isLoggedIn() && auth->user() && auth->user()->isAdmin; };
         // The button is only shown to administrators; a stale click after a logout stays harmless.
@@ -30,5 +33,6 @@ void registerAdAdminFeatures() {
                 dialog->reject();
         });
         dialog->open();
-    });
+    };
+    FeatureRegistry::add(std::move(admin));
 }

@@ -84,7 +84,7 @@ AiPanel::AiPanel(HomePage* home, QWidget* parent)
         AiScreens::generateFromPanel(*_ai, ctx->api()->nameToCode(ctx->lottery()->currentLotteryType()));
     });
     connect(settings, &QToolButton::clicked, this, [this] {
-        _home->_onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置"));
+        _home->onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置"));
     });
 
     auto* rule = new QFrame(this);

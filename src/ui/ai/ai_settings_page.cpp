@@ -95,7 +95,7 @@ AiSettingsPage::AiSettingsPage(HomePage* home, QWidget* parent)
     back->setCursor(Qt::PointingHandCursor);
     Theme::setRole(back, Theme::Role::LinkButton);
     connect(back, &QPushButton::clicked, this, [this] {
-        _home->_onMenuSelected(QStringLiteral("人工计划平台"), QStringLiteral("AI 智能出号"));
+        _home->onMenuSelected(QStringLiteral("人工计划平台"), QStringLiteral("AI 智能出号"));
     });
     root->addWidget(back, 0, Qt::AlignLeft);
 

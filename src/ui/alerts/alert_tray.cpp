@@ -3,6 +3,7 @@
 #include "alerts/alert_dialogs.h"
 #include "app/app_context.h"
 #include "app/app_icon.h"
+#include "app/feature_registry.h"
 #include "app/single_instance.h"
 #include "home/home_page.h"
 #include "lottery/api_service.h"
@@ -30,13 +31,13 @@ void openAlertTarget(HomePage* home, const Alert& alert) {
     AppContext* ctx = home->context();
     if (!alert.lottery.isEmpty() && ctx->lottery()->currentLotteryType() != alert.lottery &&
         ctx->api()->metaByName(alert.lottery))
-        home->_changeLotteryType(alert.lottery);
+        home->changeLotteryType(alert.lottery);
     switch (alert.kind) {
     case AlertKind::planWon:
     case AlertKind::planLost:
     case AlertKind::planMissStreak:
-        if (HomePage::playTypeItems().contains(alert.playType))
-            home->_onMenuSelected(QString(), alert.playType);
+        if (FeatureRegistry::isPlayType(alert.playType))
+            home->onMenuSelected(QString(), alert.playType);
         break;
     case AlertKind::plannerPublished: {
         Planner planner;
@@ -56,7 +57,7 @@ void openAlertTarget(HomePage* home, const Alert& alert) {
     }
     case AlertKind::omission:
     case AlertKind::draw:
-        home->_onMenuSelected(QString(), QStringLiteral("五星走势图"));
+        home->onMenuSelected(QString(), QStringLiteral("五星走势图"));
         break;
     }
 }

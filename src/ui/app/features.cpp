@@ -8,6 +8,7 @@
 #include "charts/chart_features.h"
 #include "plans/plan_features.h"
 #include "pool/pool_features.h"
+#include "planners/planner_features.h"
 #include "plans/plan_text_features.h"
 
 void registerFeatures() {
@@ -20,6 +21,7 @@ void registerFeatures() {
     registerCalcFeatures();
     registerPoolFeatures();
     registerFilterFeatures();
+    registerPlannerFeatures();
     registerAiFeatures();
     registerChartFeatures();
     registerPlanTextFeatures();

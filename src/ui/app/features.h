@@ -1,6 +1,6 @@
 #pragma once
 
-// The one production registration site: every feature page, dialog and panel is attached to
-// its menu item or button here. main and the ui tests call it, so what a test opens is what a
-// player opens. Each feature room adds its own register function and one line below.
+// The one production registration site: each feature room registers its screens in the
+// feature registry (app/feature_registry.h). main and the ui tests call it, so what a test
+// opens is what a player opens. A new room adds its register function and one line here.
 void registerFeatures();

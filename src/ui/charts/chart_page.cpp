@@ -117,7 +117,7 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
         _totals << b;
         connect(b, &QPushButton::clicked, this, [this, n] {
             if (_model->setTotalCount(n))
-                _reload();
+                reload();
         });
     }
     auto [actions, actionsLayout] = group(QStringLiteral("chartActions"));
@@ -125,7 +125,7 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     _summary->setObjectName(QStringLiteral("chartSummary"));
     _refresh = new IconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), Theme::textSecondary, 20, actions);
     _refresh->setObjectName(QStringLiteral("chartRefresh"));
-    connect(_refresh, &QToolButton::clicked, this, [this] { _reload(true); });
+    connect(_refresh, &QToolButton::clicked, this, [this] { reload(true); });
     _refreshRing = new Spinner(18, Theme::accent, actions);
     _refreshRing->setObjectName(QStringLiteral("chartRefreshRing"));
     _refreshRing->setToolTip(QStringLiteral("刷新"));
@@ -158,7 +158,7 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     _errorText->setAlignment(Qt::AlignCenter);
     Theme::setRole(_errorText, Theme::Role::ErrorText);
     QPushButton* retry = makeButton(QStringLiteral("重试"), Theme::Role::PrimaryButton, _errorBox, QStringLiteral("chartRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { _reload(); });
+    connect(retry, &QPushButton::clicked, this, [this] { reload(); });
     el->addWidget(icon, 0, Qt::AlignHCenter);
     el->addWidget(_errorText);
     el->addWidget(retry, 0, Qt::AlignHCenter);
@@ -208,16 +208,16 @@ ChartPage::ChartPage(AppContext* ctx, StarCount star, QWidget* parent) : QWidget
     lay->addStretch(0);
 
     connect(_model, &ChartPageModel::changed, this, &ChartPage::sync);
-    connect(_ctx->lottery(), &LotteryProvider::changed, this, &ChartPage::_onLotteryChanged);
+    connect(_ctx->lottery(), &LotteryProvider::changed, this, &ChartPage::onLotteryChanged);
     // A new draw of the lottery on screen joins the first page from the history cache; a
     // reader on another page keeps their place.
     connect(_ctx->lottery(), &LotteryProvider::lotteryDraw, this, [this](const QString& lottery) {
         if (lottery == lotteryName() && _model->page() == 1 && !_model->loading() && !_model->error())
-            _reload();
+            reload();
     });
     sync();
     // After the first frame: the page shows its loading state at once.
-    QTimer::singleShot(0, this, &ChartPage::_onLotteryChanged);
+    QTimer::singleShot(0, this, &ChartPage::onLotteryChanged);
 }
 
 QPushButton* ChartPage::chip(const QString& name, const QString& text, QWidget* parent) {
@@ -236,12 +236,12 @@ QString ChartPage::lotteryName() const {
     return _ctx->lottery()->currentLotteryType();
 }
 
-void ChartPage::_onLotteryChanged() {
+void ChartPage::onLotteryChanged() {
     const QString name = lotteryName();
     const std::optional<QString> code = _ctx->api()->nameToCode(name);
     if (code) {
         if (code != _model->loadedCode())
-            _reload();
+            reload();
         return;
     }
     // Before the catalogue arrives every name is unknown: wait for it rather than report it.
@@ -251,10 +251,10 @@ void ChartPage::_onLotteryChanged() {
         return;
     }
     if (_model->error() != QStringLiteral("未识别的彩种: ") + name)
-        _reload();
+        reload();
 }
 
-void ChartPage::_reload(bool force) {
+void ChartPage::reload(bool force) {
     const QString name = lotteryName();
     _model->reload(name, _ctx->api()->nameToCode(name), force);
 }

@@ -34,8 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void _onLotteryChanged();
-    void _reload(bool force = false);
+    void onLotteryChanged();
+    void reload(bool force = false);
     void sync();
     void rebuildGrid();
     void syncPager();

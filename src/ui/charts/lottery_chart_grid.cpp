@@ -166,7 +166,7 @@ void LotteryChartGrid::setView(const ChartViewConfig& config, const QList<DrawRe
     _issues.clear();
     _codes.clear();
     for (const DrawRecord& d : _draws) {
-        _issues << ChartGridModel::_shortenIssue(d.issue);
+        _issues << ChartGridModel::shortenIssue(d.issue);
         _codes << QString(d.code).remove(u',').remove(u' ');
     }
     _headerArea->widget()->setFixedSize(chartWidth(), ChartGeometry::headerHeight);

@@ -109,7 +109,7 @@ void FilterDialog::addPresetsButton() {
     presets->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     presets->setCursor(Qt::PointingHandCursor);
     Theme::setRole(presets, Theme::Role::OutlineButton);
-    connect(presets, &QToolButton::clicked, this, &FilterDialog::_openPresets);
+    connect(presets, &QToolButton::clicked, this, &FilterDialog::openPresets);
     titleActions()->addWidget(presets);
 }
 
@@ -266,11 +266,11 @@ void FilterDialog::addActionButtons() {
     buttonRow()->setContentsMargins(12, 10, 12, 10);
     buttonRow()->setSpacing(8);
     buttonRow()->addStretch(); // the row is centred
-    connect(_generateBtn, &QPushButton::clicked, this, &FilterDialog::_generate);
-    connect(_inverseBtn, &QPushButton::clicked, this, &FilterDialog::_generateInverse);
-    connect(_resetBtn, &QPushButton::clicked, this, &FilterDialog::_resetAll);
-    connect(_groupBtn, &QPushButton::clicked, this, &FilterDialog::_convertToHunxuan);
-    connect(_copyBtn, &QPushButton::clicked, this, &FilterDialog::_copyResult);
+    connect(_generateBtn, &QPushButton::clicked, this, &FilterDialog::generate);
+    connect(_inverseBtn, &QPushButton::clicked, this, &FilterDialog::generateInverse);
+    connect(_resetBtn, &QPushButton::clicked, this, &FilterDialog::resetAll);
+    connect(_groupBtn, &QPushButton::clicked, this, &FilterDialog::convertToHunxuan);
+    connect(_copyBtn, &QPushButton::clicked, this, &FilterDialog::copyResult);
 }
 
 void FilterDialog::resizeEvent(QResizeEvent* e) {
@@ -383,23 +383,23 @@ void FilterDialog::onWalkFinished() {
         startWalk(*std::exchange(_queued, std::nullopt));
 }
 
-void FilterDialog::_generate() {
+void FilterDialog::generate() {
     run(FilterAction::Generate);
 }
-void FilterDialog::_generateInverse() {
+void FilterDialog::generateInverse() {
     run(FilterAction::Inverse);
 }
-void FilterDialog::_convertToHunxuan() {
+void FilterDialog::convertToHunxuan() {
     run(FilterAction::Group);
 }
 
-void FilterDialog::_resetAll() {
+void FilterDialog::resetAll() {
     _state.resetAll();
     syncOptions();
     refreshResult();
 }
 
-void FilterDialog::_copyResult() {
+void FilterDialog::copyResult() {
     const std::optional<FilterCopy> copy = _state.copyResult();
     if (!copy)
         return;
@@ -407,7 +407,7 @@ void FilterDialog::_copyResult() {
     Snackbar::show(this, copy->notice);
 }
 
-void FilterDialog::_openPresets() {
+void FilterDialog::openPresets() {
     auto* d = new FilterPresetDialog(_presets, _state.criteria(), this);
     d->setAttribute(Qt::WA_DeleteOnClose);
     connect(d, &FilterPresetDialog::loadRequested, this, [this, d](const QString& name) {

@@ -41,12 +41,12 @@ public:
     // The walk itself; tests put a slower one in to watch the waiting state.
     void setWalker(Walker walker) { _walker = std::move(walker); }
 
-    void _generate();
-    void _generateInverse();
-    void _resetAll();
-    void _convertToHunxuan();
-    void _copyResult();
-    void _openPresets();
+    void generate();
+    void generateInverse();
+    void resetAll();
+    void convertToHunxuan();
+    void copyResult();
+    void openPresets();
 
 Q_SIGNALS:
     void resultChanged();

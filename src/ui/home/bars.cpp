@@ -5,7 +5,7 @@
 #include "app/app_context.h"
 #include "components/flow_layout.h"
 #include "components/link_label.h"
-#include "home/home_page.h"
+#include "app/feature_registry.h"
 #include "lottery/lottery_provider.h"
 #include "platform/open_link.h"
 #include "theme/icon.h"
@@ -57,18 +57,22 @@ QLabel* iconLabel(const QString& icon, QWidget* parent) {
 
 QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings, DialogByName openDialog,
                                     QWidget* parent) {
-    auto dialogButton = [&](const QString& icon, const QString& text, const QString& name) {
+    auto dialogButton = [&](const QString& icon, const QString& text, const QString& name, const QString& featureId) {
         auto* b = barButton(icon, text, parent);
         b->setObjectName(name);
-        QObject::connect(b, &QToolButton::clicked, parent, [openDialog, text] {
+        b->setProperty("featureId", featureId);
+        QObject::connect(b, &QToolButton::clicked, parent, [openDialog, featureId] {
             if (openDialog)
-                openDialog(text);
+                openDialog(featureId);
         });
         return b;
     };
-    auto* admin = dialogButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), QStringLiteral("adminAds"));
-    auto* alertSettings = dialogButton(QStringLiteral("notifications"), QStringLiteral("提醒设置"), QStringLiteral("alertSettings"));
-    auto* alertRecord = dialogButton(QStringLiteral("history"), QStringLiteral("提醒记录"), QStringLiteral("alertRecord"));
+    auto* admin = dialogButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), QStringLiteral("adminAds"),
+                               QStringLiteral("ads.admin"));
+    auto* alertSettings = dialogButton(QStringLiteral("notifications"), QStringLiteral("提醒设置"),
+                                       QStringLiteral("alertSettings"), QStringLiteral("alerts.settings"));
+    auto* alertRecord = dialogButton(QStringLiteral("history"), QStringLiteral("提醒记录"), QStringLiteral("alertRecord"),
+                                     QStringLiteral("alerts.record"));
     auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), parent);
     settings->setObjectName(QStringLiteral("systemSettings"));
     QObject::connect(settings, &QToolButton::clicked, parent, [openAiSettings] {
@@ -95,7 +99,8 @@ void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons) {
         else if (b->objectName() == u"systemSettings")
             b->setVisible(ctx->settings().aiEnabled);
         else if (b->objectName().startsWith(u"alert"))
-            b->setVisible(HomePage::hasDialog(b->text())); // a build without alerts shows no dead buttons
+            // A build without alerts shows no dead buttons.
+            b->setVisible(FeatureRegistry::byId(b->property("featureId").toString()) != nullptr);
     }
 }
 

@@ -7,8 +7,8 @@ class QLabel;
 class LinkLabel;
 class QToolButton;
 
-// Opens a registered dialog by its name (广告管理, 提醒设置, 提醒记录).
-using DialogByName = std::function<void(const QString& name)>;
+// Opens a registered dialog by its feature id (广告管理, 提醒设置, 提醒记录).
+using DialogByName = std::function<void(const QString& featureId)>;
 
 // The account actions (广告管理, 提醒设置, 提醒记录, 系统设置, 修改密码, 退出登录) as buttons of
 // `parent`: the user bar shows them, and the narrow layout's drawer, which has no user bar,

@@ -8,6 +8,7 @@
 #include "updates/stats_provider.h"
 #include "updates/update_banner.h"
 #include "app/app_context.h"
+#include "app/feature_registry.h"
 #include "components/flow_layout.h"
 #include "components/icon_button.h"
 #include "home/bars.h"
@@ -40,21 +41,17 @@ using Responsive::WindowClass;
 
 namespace {
 
-const QString kLastItem = QStringLiteral("last_menu_item");
-const QString kLastCategory = QStringLiteral("last_menu_category");
+const QString kLastFeature = QStringLiteral("last_menu_id");
+// Earlier builds remembered the menu label and its section; read once, then the id.
+const QString kLegacyLastItem = QStringLiteral("last_menu_item");
+const QString kLegacyLastCategory = QStringLiteral("last_menu_category");
 const QString kDefaultPlayType = QStringLiteral("二星直选");
 constexpr int kTabletPanelMinimum = 200;
 constexpr int kMobileChrome = 120; // the app bar and a glimpse of the bands above the content
 
-struct Routes {
-    QHash<QString, HomePage::PageFactory> pages;
-    QHash<QString, HomePage::DialogOpener> dialogs;
-    HomePage::PanelFactory panel;
-};
-
-Routes& routes() {
-    static Routes r;
-    return r;
+HomePage::PanelFactory& planPanelFactory() {
+    static HomePage::PanelFactory f;
+    return f;
 }
 
 QWidget* rule(bool vertical, QWidget* parent) {
@@ -69,28 +66,9 @@ QWidget* rule(bool vertical, QWidget* parent) {
 
 } // namespace
 
-void HomePage::registerPage(const QString& item, PageFactory f) { routes().pages.insert(item, std::move(f)); }
-void HomePage::registerDialog(const QString& item, DialogOpener f) { routes().dialogs.insert(item, std::move(f)); }
-void HomePage::registerPlanTextPanel(PanelFactory f) { routes().panel = std::move(f); }
-bool HomePage::hasPage(const QString& item) { return routes().pages.contains(item); }
-bool HomePage::hasDialog(const QString& item) { return routes().dialogs.contains(item); }
-bool HomePage::hasPlanTextPanel() { return bool(routes().panel); }
-
-const QStringList& HomePage::toolItems() {
-    static const QStringList items{QStringLiteral("时时彩二星缩水"), QStringLiteral("时时彩三星缩水"),
-                                   QStringLiteral("时时彩四星缩水"), QStringLiteral("时时彩五星缩水"),
-                                   QStringLiteral("追号计算器"),   QStringLiteral("倍投计算器"),
-                                   QStringLiteral("推波计算器"),   QStringLiteral("大底黄金分割"),
-                                   QStringLiteral("出号验证")};
-    return items;
-}
-
-const QStringList& HomePage::playTypeItems() {
-    static const QStringList items{QStringLiteral("定位胆"),   QStringLiteral("二星直选"), QStringLiteral("三星直选"),
-                                   QStringLiteral("四星直选"), QStringLiteral("五星直选"), QStringLiteral("二星混选"),
-                                   QStringLiteral("三星混选")};
-    return items;
-}
+void HomePage::registerPlanTextPanel(PanelFactory f) { planPanelFactory() = std::move(f); }
+bool HomePage::hasPlanTextPanel() { return bool(planPanelFactory()); }
+QString HomePage::defaultPlayType() { return kDefaultPlayType; }
 
 HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx) {
     setObjectName(QStringLiteral("homePage"));
@@ -105,15 +83,12 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     if (_ctx->settings().aiEnabled)
         _ctx->ai();
 
-    _header = new LotteryHeader(lottery, [this](const QString& name) { _changeLotteryType(name); }, this);
+    _header = new LotteryHeader(lottery, [this](const QString& name) { changeLotteryType(name); }, this);
     _menu = new SideMenu(_ctx->settings().aiEnabled,
-                         [this](const QString& c, const QString& i) { _onMenuSelected(c, i); }, this);
-    const auto openAiSettings = [this] { _onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); };
-    const auto openDialog = [this](const QString& name) {
-        // The ad administration and alert dialogs register themselves like the tool dialogs.
-        if (auto it = routes().dialogs.constFind(name); it != routes().dialogs.constEnd())
-            (*it)(this);
-    };
+                         [this](const QString& c, const QString& i) { onMenuSelected(c, i); }, this);
+    const auto openAiSettings = [this] { onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); };
+    // The ad administration and alert dialogs are registered features reached from the bar.
+    const auto openDialog = [this](const QString& id) { openFeature(id); };
     _userBar = new UserBar(_ctx, openAiSettings, openDialog, this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
@@ -156,7 +131,7 @@ int HomePage::minimumWorkAreaHeight(WindowClass c) {
 
 int HomePage::workAreaHeight() const { return _workArea ? _workArea->height() : 0; }
 
-bool HomePage::needsPlanPanel() const { return playTypeItems().contains(_selectedItem) && routes().panel; }
+bool HomePage::needsPlanPanel() const { return FeatureRegistry::isPlayType(_selectedItem) && planPanelFactory(); }
 
 void HomePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
@@ -220,53 +195,62 @@ void HomePage::firstAppearance() {
     };
     connect(_ctx->auth(), &AuthProvider::noticeAdded, this, showNotices);
     showNotices();
-    const QString item = _ctx->preferences().getString(kLastItem).value_or(QString());
-    _ctx->preferences().getString(kLastCategory); // read back; nothing depends on it
-    if (!item.isEmpty()) {
-        _selectedItem = item;
-        if (playTypeItems().contains(item))
-            plans->setCurrentPlayType(item);
-        if (item == QStringLiteral("我的收藏"))
-            planners->enterMyFavorites();
-        else if (item == QStringLiteral("AI 智能出号"))
-            planners->enterAiMode();
+    if (const Feature* f = rememberedFeature()) {
+        _selectedItem = f->label;
+        if (f->activate)
+            f->activate(this);
         showContent();
     }
 }
 
-void HomePage::_onMenuSelected(const QString& category, const QString& item) {
-    if (_drawer->isVisible())
-        _drawer->hide();
-    _selectedItem = item;
-    const bool tool = toolItems().contains(item);
-    if (!tool) {
-        _ctx->preferences().setString(kLastItem, item);
-        _ctx->preferences().setString(kLastCategory, category);
-    }
-    const auto code = _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType());
-    PlannerProvider* planners = _ctx->planners();
-    if (playTypeItems().contains(item)) {
-        _ctx->plans()->setCurrentPlayType(item);
-        if (code)
-            planners->setFilter(*code, item);
-    } else if (item == QStringLiteral("我的收藏")) {
-        planners->enterMyFavorites();
-    } else if (item == QStringLiteral("AI 智能出号")) {
-        planners->enterAiMode();
-    } else if (item == QStringLiteral("精准计划推荐")) {
-        if (code)
-            planners->setFilter(*code, planners->playType().value_or(kDefaultPlayType));
-    }
-    showContent();
-    if (tool) {
-        if (auto it = routes().dialogs.constFind(item); it != routes().dialogs.constEnd()) {
-            const DialogOpener open = *it;
-            QTimer::singleShot(0, this, [this, open] { open(this); });
-        }
+const Feature* HomePage::rememberedFeature() {
+    Preferences& prefs = _ctx->preferences();
+    if (const auto id = prefs.getString(kLastFeature))
+        return FeatureRegistry::byId(*id);
+    const auto label = prefs.getString(kLegacyLastItem);
+    if (!label)
+        return nullptr;
+    const Feature* f = FeatureRegistry::byLabel(*label);
+    prefs.remove(kLegacyLastItem);
+    prefs.remove(kLegacyLastCategory);
+    if (f)
+        prefs.setString(kLastFeature, f->id);
+    return f;
+}
+
+void HomePage::openFeature(const QString& id) {
+    if (const Feature* f = FeatureRegistry::byId(id)) {
+        if (f->kind == Feature::Kind::Dialog && f->open)
+            f->open(this);
+        else
+            onMenuSelected(f->category, f->label);
     }
 }
 
-void HomePage::_changeLotteryType(const QString& name) {
+std::optional<QString> HomePage::lotteryCode() const {
+    return _ctx->api()->nameToCode(_ctx->lottery()->currentLotteryType());
+}
+
+void HomePage::onMenuSelected(const QString& category, const QString& item) {
+    Q_UNUSED(category) // labels are unique; the section is the registry's
+    if (_drawer->isVisible())
+        _drawer->hide();
+    _selectedItem = item;
+    const Feature* f = FeatureRegistry::byLabel(item);
+    const bool tool = f && f->kind == Feature::Kind::Dialog;
+    // Tools open over the page and are never the remembered choice.
+    if (f && !tool)
+        _ctx->preferences().setString(kLastFeature, f->id);
+    if (f && f->activate)
+        f->activate(this);
+    showContent();
+    if (tool && f->open) {
+        const auto open = f->open;
+        QTimer::singleShot(0, this, [this, open] { open(this); });
+    }
+}
+
+void HomePage::changeLotteryType(const QString& name) {
     _ctx->lottery()->changeLotteryType(name);
     _ctx->plans()->setCurrentLotteryType(name);
     PlannerProvider* planners = _ctx->planners();
@@ -329,12 +313,11 @@ void HomePage::showContent() {
     }
     _page = nullptr;
     // A factory may decline (a feature switched off in this build): the planner page shows.
-    if (const auto it = routes().pages.constFind(_selectedItem); it != routes().pages.constEnd())
-        _page = (*it)(this);
+    const Feature* f = FeatureRegistry::byLabel(_selectedItem);
+    if (f && f->kind == Feature::Kind::Page && f->page)
+        _page = f->page(this);
     if (!_page)
-        _page = _selectedItem == QStringLiteral("我的收藏")
-                    ? static_cast<QWidget*>(new FavoritesPage(_ctx->planners(), [this](const Planner& p) { openPlannerDetail(p); }))
-                    : buildPlannerPage();
+        _page = buildPlannerPage();
     _contentLayout->addWidget(_page);
     // A page's needs change once it knows its window (rows that stay whole from some width up).
     _page->installEventFilter(this);
@@ -343,7 +326,7 @@ void HomePage::showContent() {
 
     const bool panel = needsPlanPanel();
     if (panel && !_panel) {
-        _panel = routes().panel(this);
+        _panel = planPanelFactory()(this);
         _panelLayout->addWidget(_panel);
     } else if (!panel && _panel) {
         _panel->deleteLater();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 class AppContext;
@@ -19,27 +20,21 @@ class QScrollArea;
 class QVBoxLayout;
 class QLineEdit;
 struct Planner;
+struct Feature;
 
 // The main screen: bands by window class, the side menu, and the central content chosen by
 // the selected menu item. The one place where the state objects of the features are wired.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget*(HomePage* home)>;
-    using DialogOpener = std::function<void(HomePage* home)>;
     using PanelFactory = std::function<QWidget*(HomePage* home)>;
 
-    // The routing table: features register their pages and dialogs by menu item.
-    static void registerPage(const QString& item, PageFactory f);
-    static void registerDialog(const QString& item, DialogOpener f);
-    // The plan text panel shown beside/below the plan pages.
+    // The plan text panel shown beside/below the plan pages; screens register in the
+    // feature registry.
     static void registerPlanTextPanel(PanelFactory f);
-    static bool hasPage(const QString& item);
-    static bool hasDialog(const QString& item);
     static bool hasPlanTextPanel();
-
-    static const QStringList& toolItems();
-    static const QStringList& playTypeItems();
+    // The play type the planner list starts from.
+    static QString defaultPlayType();
 
     explicit HomePage(AppContext* ctx, QWidget* parent = nullptr);
     ~HomePage() override;
@@ -54,8 +49,14 @@ public:
     bool drawerOpen() const;
     void openDrawer();
 
-    void _onMenuSelected(const QString& category, const QString& item);
-    void _changeLotteryType(const QString& name);
+    void onMenuSelected(const QString& category, const QString& item);
+    // Opens a registered screen by id, as its menu item or button would.
+    void openFeature(const QString& id);
+    // The current lottery's code, once the catalogue knows it.
+    std::optional<QString> lotteryCode() const;
+    // The planner list of the current lottery (精准计划推荐); keeps its name filter.
+    QWidget* buildPlannerPage();
+    void changeLotteryType(const QString& name);
     void openPlannerDetail(const Planner& planner);
     // Plan pages call this after publishing: the plan text panel follows the store by itself;
     // where it sits below the page it is scrolled into view.
@@ -71,6 +72,8 @@ protected:
 
 private:
     void firstAppearance();
+    // The stored menu choice; a label stored by earlier builds is read once and kept as an id.
+    const Feature* rememberedFeature();
     void relayout(Responsive::WindowClass c);
     // The scrolling page every layout starts from: update banner, ad strip, lottery header.
     std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> pageScroll();
@@ -78,7 +81,6 @@ private:
     void fitContentWidth();
     void refreshAds();
     void refreshCounts();
-    QWidget* buildPlannerPage();
     QString currentCodeOrDefault() const;
     bool needsPlanPanel() const;
 

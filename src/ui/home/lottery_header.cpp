@@ -31,13 +31,13 @@ CountdownBadge::CountdownBadge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-QString CountdownBadge::_formatCountdown(int s) {
+QString CountdownBadge::formatCountdown(int s) {
     if (s < 0)
         s = 0;
     return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString CountdownBadge::text() const { return kBadgePrefix + _formatCountdown(_seconds); }
+QString CountdownBadge::text() const { return kBadgePrefix + formatCountdown(_seconds); }
 
 QSize CountdownBadge::sizeHint() const {
     // Sized for the widest value so a tick never changes the layout.
@@ -86,7 +86,7 @@ LotteryHeader::LotteryHeader(LotteryProvider* lottery, std::function<void(const 
     _lotteryButton->setIcon(Icon::make(QStringLiteral("arrow_drop_down"), Theme::textPrimary));
     _lotteryButton->setLayoutDirection(Qt::RightToLeft); // arrow after the name
     Theme::setRole(_lotteryButton, Theme::Role::PickerButton);
-    connect(_lotteryButton, &QPushButton::clicked, this, &LotteryHeader::_showLotteryPicker);
+    connect(_lotteryButton, &QPushButton::clicked, this, &LotteryHeader::showLotteryPicker);
 
     _periodLabel->setObjectName(QStringLiteral("periodLabel"));
     _ballsLayout->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +179,7 @@ void LotteryHeader::relayout(bool twoLine) {
     refresh();
 }
 
-void LotteryHeader::_showLotteryPicker() {
+void LotteryHeader::showLotteryPicker() {
     const auto groups = _lottery->api()->byCategory();
     const bool failed = _lottery->catalogueState() == LotteryProvider::CatalogueState::Failed;
     if (groups.isEmpty() && !failed) {

@@ -20,7 +20,7 @@ public:
     QSize sizeHint() const override;
 
     // s seconds as mm:ss, minutes not capped at 59.
-    static QString _formatCountdown(int s);
+    static QString formatCountdown(int s);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -46,7 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void _showLotteryPicker();
+    void showLotteryPicker();
     void relayout(bool twoLine);
 
     LotteryProvider* _lottery;

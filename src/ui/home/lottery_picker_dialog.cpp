@@ -22,7 +22,7 @@ void clearLayout(QLayout* l) {
 
 } // namespace
 
-QString LotteryPickerDialog::_intervalLabel(int s) {
+QString LotteryPickerDialog::intervalLabel(int s) {
     if (s < 60)
         return QString::number(s) + QStringLiteral("秒");
     if (s >= 3600)
@@ -175,7 +175,7 @@ void LotteryPickerDialog::rebuildKinds() {
             auto* name = new QLabel(QFontMetrics(nameFont).elidedText(m.name, Qt::ElideRight, nameWidth));
             name->setToolTip(m.name);
             Theme::setRole(name, current ? Theme::Role::AccentText : Theme::Role::None);
-            auto* sub = new QLabel(_intervalLabel(m.intervalSeconds) + QStringLiteral(" · ") +
+            auto* sub = new QLabel(intervalLabel(m.intervalSeconds) + QStringLiteral(" · ") +
                                    QString::number(m.dailyPeriods) + QStringLiteral("期/天"));
             Theme::setRole(sub, Theme::Role::Hint);
             for (QLabel* l : {name, sub})

@@ -28,7 +28,7 @@ Q_SIGNALS:
 
 public:
 
-    static QString _intervalLabel(int seconds);
+    static QString intervalLabel(int seconds);
     // The dialog size for a window of the given size.
     static constexpr int kLargestWidth = 720;
     static constexpr int kLargestHeight = 560;

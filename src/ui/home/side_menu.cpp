@@ -81,29 +81,8 @@ private:
 
 } // namespace
 
-QList<MenuCategory> SideMenu::categories(bool aiEnabled) {
-    QStringList planners{QStringLiteral("精准计划推荐"), QStringLiteral("我的收藏")};
-    if (aiEnabled)
-        planners << QStringLiteral("AI 智能出号");
-    return {
-        {QStringLiteral("直选号码验证"), QStringLiteral("check_circle"),
-         {QStringLiteral("定位胆"), QStringLiteral("二星直选"), QStringLiteral("三星直选"), QStringLiteral("四星直选"),
-          QStringLiteral("五星直选")}},
-        {QStringLiteral("混选号码验证"), QStringLiteral("shuffle"), {QStringLiteral("二星混选"), QStringLiteral("三星混选")}},
-        {QStringLiteral("计划模板设置"), QStringLiteral("settings"), {}},
-        {QStringLiteral("人工计划平台"), QStringLiteral("people"), planners},
-        {QStringLiteral("走势图分析"), QStringLiteral("show_chart"),
-         {QStringLiteral("一星走势图"), QStringLiteral("二星走势图"), QStringLiteral("三星走势图"),
-          QStringLiteral("四星走势图"), QStringLiteral("五星走势图"), QStringLiteral("综合走势图")}},
-        {QStringLiteral("工具"), QStringLiteral("build"),
-         {QStringLiteral("追号计算器"), QStringLiteral("倍投计算器"), QStringLiteral("推波计算器"),
-          QStringLiteral("大底黄金分割"), QStringLiteral("出号验证"), QStringLiteral("时时彩二星缩水"),
-          QStringLiteral("时时彩三星缩水"), QStringLiteral("时时彩四星缩水"), QStringLiteral("时时彩五星缩水")}},
-    };
-}
-
 SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
-    : QScrollArea(parent), _categories(categories(aiEnabled)), _onSelected(std::move(onSelected)) {
+    : QScrollArea(parent), _menuSections(FeatureRegistry::menu(aiEnabled)), _onSelected(std::move(onSelected)) {
     setObjectName(QStringLiteral("sideMenu"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -115,8 +94,10 @@ SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
     lay->setContentsMargins(0, 4, 0, 4);
     lay->setSpacing(0);
 
-    for (const MenuCategory& cat : std::as_const(_categories)) {
-        if (cat.items.isEmpty()) {
+    for (const MenuSection& cat : std::as_const(_menuSections)) {
+        if (cat.items.isEmpty())
+            continue;
+        if (cat.items.size() == 1 && cat.items.first()->label == cat.title) {
             auto* row = new MenuRow(cat.title, cat.icon, false, 12, content);
             row->setObjectName(QStringLiteral("menu:") + cat.title);
             const QString title = cat.title;
@@ -141,7 +122,8 @@ SideMenu::SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent)
         auto* sLay = new QVBoxLayout(section);
         sLay->setContentsMargins(0, 0, 0, 0);
         sLay->setSpacing(0);
-        for (const QString& item : cat.items) {
+        for (const Feature* feature : cat.items) {
+            const QString item = feature->label;
             auto* row = new MenuRow(item, QString(), true, 22, section);
             row->setObjectName(QStringLiteral("menu:") + item);
             const QString title = cat.title;

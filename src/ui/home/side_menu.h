@@ -4,13 +4,9 @@
 
 class QVariantAnimation;
 
-struct MenuCategory {
-    QString title;
-    QString icon; // Material Icons ligature
-    QStringList items;
-};
+#include "app/feature_registry.h"
 
-// The main screen's navigation: six categories with their items. It shows the choice and
+// The main screen's navigation: the registered screens by section. It shows the choice and
 // reports it; the main screen decides what an item opens.
 class SideMenu : public QScrollArea {
     Q_OBJECT
@@ -18,7 +14,6 @@ public:
     using OnSelected = std::function<void(const QString& category, const QString& item)>;
     SideMenu(bool aiEnabled, OnSelected onSelected, QWidget* parent = nullptr);
 
-    static QList<MenuCategory> categories(bool aiEnabled);
     const QString& selected() const { return _selected; }
     // The main screen's selection; the highlight follows it.
     void setSelectedItem(const QString& item);
@@ -30,7 +25,7 @@ private:
     void select(const QString& category, const QString& item);
     void restyle();
 
-    QList<MenuCategory> _categories;
+    QList<MenuSection> _menuSections;
     OnSelected _onSelected;
     QString _selected;
     QHash<QString, class QAbstractButton*> _rows;       // item -> row

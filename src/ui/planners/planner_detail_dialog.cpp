@@ -98,7 +98,7 @@ PlannerDetailDialog::PlannerDetailDialog(PlannerProvider* provider, Planner plan
     connect(_provider, &PlannerProvider::changed, this, &PlannerDetailDialog::onProviderChanged);
     connect(_provider, &PlannerProvider::emissionArrived, this, &PlannerDetailDialog::onEmissionArrived);
     redraw();
-    _loadHistory();
+    loadHistory();
 }
 
 PlannerDetailDialog::~PlannerDetailDialog() {
@@ -114,7 +114,7 @@ Planner PlannerDetailDialog::shown() const {
     return _planner;
 }
 
-void PlannerDetailDialog::_loadHistory() {
+void PlannerDetailDialog::loadHistory() {
     _loading = true;
     _error.reset();
     redraw();
@@ -321,7 +321,7 @@ QWidget* PlannerDetailDialog::buildBody() {
         err->setWordWrap(true);
         Theme::setRole(err, Theme::Role::ErrorText);
         QPushButton* retry = makeButton(QStringLiteral("重试"), Theme::Role::LinkButton, w, QStringLiteral("detailRetry"));
-        connect(retry, &QPushButton::clicked, this, &PlannerDetailDialog::_loadHistory);
+        connect(retry, &QPushButton::clicked, this, &PlannerDetailDialog::loadHistory);
         lay->addWidget(err);
         lay->addWidget(retry, 0, Qt::AlignLeft);
         lay->addStretch(1);

@@ -24,7 +24,7 @@ public:
     Planner shown() const; // looked up by id on every redraw, so live changes show
     bool isLoading() const { return _loading; }
     const QList<PlannerEmission>& emissions() const { return _emissions; }
-    void _loadHistory();
+    void loadHistory();
 
     // Texts the body shows, for a list of emissions in server order.
     static std::optional<PlannerEmission> currentOf(const QList<PlannerEmission>& list);

@@ -422,7 +422,7 @@ PlannerGrid::PlannerGrid(PlannerProvider* provider, std::function<void(const Pla
         if (_onTap)
             _onTap(p);
     });
-    connect(_cards, &PlannerCardsView::toggleSubscribeRequested, this, &PlannerGrid::_toggleSubscribe);
+    connect(_cards, &PlannerCardsView::toggleSubscribeRequested, this, &PlannerGrid::toggleSubscribe);
     listLay->addWidget(_cards);
 
     _empty = new QWidget(_listView);
@@ -483,7 +483,7 @@ void PlannerGrid::setNameFilter(const QString& text) {
     rebuild();
 }
 
-void PlannerGrid::_toggleSubscribe(const Planner& planner) {
+void PlannerGrid::toggleSubscribe(const Planner& planner) {
     QPointer<PlannerGrid> self(this);
     const bool was = planner.isSubscribed;
     const QString name = planner.name;

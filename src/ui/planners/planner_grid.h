@@ -82,7 +82,7 @@ class PlannerGrid : public QWidget {
 public:
     PlannerGrid(PlannerProvider* provider, std::function<void(const Planner&)> onTap, QWidget* parent = nullptr);
     PlannerCardsView* cards() const { return _cards; }
-    void _toggleSubscribe(const Planner& planner);
+    void toggleSubscribe(const Planner& planner);
     // Shows only planners whose name contains the text (case-insensitive); empty shows all.
     void setNameFilter(const QString& text);
 

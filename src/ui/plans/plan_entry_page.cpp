@@ -141,7 +141,7 @@ QWidget* PlanEntryPage::buildDigitGrid() {
             b->setFixedSize(30, 26);
             const auto action = actions[i].second;
             connect(b, &QPushButton::clicked, this, [this, pos, action] {
-                _model._quickAction(pos, action);
+                _model.quickAction(pos, action);
                 refreshSelection();
                 refreshSummary();
             });

@@ -1,11 +1,16 @@
 #include "plans/plan_features.h"
 
 #include "app/app_context.h"
+#include "app/feature_registry.h"
 #include "home/home_page.h"
 #include "lottery/api_service.h"
+#include "planners/planner_provider.h"
 #include "plans/plan_entry_page.h"
+#include "plans/plan_provider.h"
 
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -24,14 +29,30 @@ PlanPageDeps depsFor(HomePage* home) {
     return deps;
 }
 
+void registerPlayType(const QString& id, const QString& category, const QString& label,
+                      std::function<QWidget*(const PlanPageDeps&)> make) {
+    Feature f{id, category, label};
+    f.playType = true;
+    // The plan store and the planner list follow the play type being written.
+    f.activate = [label](HomePage* home) {
+        home->context()->plans()->setCurrentPlayType(label);
+        if (const auto code = home->lotteryCode())
+            home->context()->planners()->setFilter(*code, label);
+    };
+    f.page = [make = std::move(make)](HomePage* home) { return make(depsFor(home)); };
+    FeatureRegistry::add(std::move(f));
+}
+
 } // namespace
 
 void registerPlanFeatures() {
-    HomePage::registerPage(QStringLiteral("定位胆"), [](HomePage* h) { return new DingweidanPage(depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("二星直选"), [](HomePage* h) { return new ErxingZhixuanPage(depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("三星直选"), [](HomePage* h) { return new XingZhixuanPage(3, depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("四星直选"), [](HomePage* h) { return new XingZhixuanPage(4, depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("五星直选"), [](HomePage* h) { return new XingZhixuanPage(5, depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("二星混选"), [](HomePage* h) { return new ErxingHunxuanPage(depsFor(h)); });
-    HomePage::registerPage(QStringLiteral("三星混选"), [](HomePage* h) { return new SanxingHunxuanPage(depsFor(h)); });
+    const QString zhixuan = u"直选号码验证"_s;
+    const QString hunxuan = u"混选号码验证"_s;
+    registerPlayType(u"plans.dingweidan"_s, zhixuan, u"定位胆"_s, [](const PlanPageDeps& d) { return new DingweidanPage(d); });
+    registerPlayType(u"plans.two_star"_s, zhixuan, u"二星直选"_s, [](const PlanPageDeps& d) { return new ErxingZhixuanPage(d); });
+    registerPlayType(u"plans.three_star"_s, zhixuan, u"三星直选"_s, [](const PlanPageDeps& d) { return new XingZhixuanPage(3, d); });
+    registerPlayType(u"plans.four_star"_s, zhixuan, u"四星直选"_s, [](const PlanPageDeps& d) { return new XingZhixuanPage(4, d); });
+    registerPlayType(u"plans.five_star"_s, zhixuan, u"五星直选"_s, [](const PlanPageDeps& d) { return new XingZhixuanPage(5, d); });
+    registerPlayType(u"plans.two_star_mixed"_s, hunxuan, u"二星混选"_s, [](const PlanPageDeps& d) { return new ErxingHunxuanPage(d); });
+    registerPlayType(u"plans.three_star_mixed"_s, hunxuan, u"三星混选"_s, [](const PlanPageDeps& d) { return new SanxingHunxuanPage(d); });
 }

@@ -1,6 +1,7 @@
 #include "plans/plan_text_features.h"
 
 #include "app/app_context.h"
+#include "app/feature_registry.h"
 #include "home/home_page.h"
 #include "plans/plan_text_panel.h"
 #include "plans/template_settings_page.h"
@@ -17,9 +18,11 @@ void registerPlanTextFeatures() {
         const QPointer<HomePage> guard(home);
         return new PlanTextPanel(ctx->plans(), ctx->templates(), [guard] {
             if (guard)
-                guard->_onMenuSelected(kTemplateItem, kTemplateItem);
+                guard->onMenuSelected(kTemplateItem, kTemplateItem);
         });
     });
-    HomePage::registerPage(kTemplateItem,
-                           [](HomePage* home) -> QWidget* { return new TemplateSettingsPage(home->context()->templates()); });
+    // A section of its own: one row in the menu.
+    Feature templates{QStringLiteral("plans.templates"), kTemplateItem, kTemplateItem};
+    templates.page = [](HomePage* home) -> QWidget* { return new TemplateSettingsPage(home->context()->templates()); };
+    FeatureRegistry::add(std::move(templates));
 }

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTime>
 #include <QToolButton>
@@ -155,12 +156,24 @@ void PlanTextPanel::rebuild() {
         if (text != _text) {
             // A new draw rewrites the text: keep the reader where they were.
             const int scrolled = _textView->verticalScrollBar()->value();
-            _textView->setPlainText(text);
-            QTextCursor all(_textView->document());
-            all.select(QTextCursor::Document);
+            // A fresh document with the line height set once before the text goes in: it is laid
+            // out once, when the view takes it, instead of after every paragraph is reformatted.
+            auto* doc = new QTextDocument(_textView);
+            doc->setUndoRedoEnabled(false);
+            doc->setDefaultFont(_textView->font());
+            doc->setDocumentMargin(12);
+            QTextCursor cursor(doc);
             QTextBlockFormat spacing;
             spacing.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-            all.mergeBlockFormat(spacing);
+            cursor.setBlockFormat(spacing);
+            cursor.insertText(text);
+            // The view deletes a document of its own when it takes another; ours it leaves to us,
+            // so whose the old one was is read before the swap.
+            QTextDocument* old = _textView->document();
+            const bool ours = old->parent() == _textView;
+            _textView->setDocument(doc);
+            if (ours)
+                old->deleteLater();
             _textView->verticalScrollBar()->setValue(scrolled);
         }
     }

@@ -130,7 +130,7 @@ QWidget* TemplateSettingsPage::buildList() {
     Theme::setRole(title, Theme::Role::Strong);
     auto* add = new IconButton(QStringLiteral("add_circle_outline"), QStringLiteral("新建模板"), Theme::accent, 22, header);
     add->setObjectName(QStringLiteral("templateAdd"));
-    connect(add, &QToolButton::clicked, _model, [this] { _model->_addTemplate(QDateTime::currentMSecsSinceEpoch()); });
+    connect(add, &QToolButton::clicked, _model, [this] { _model->addTemplate(QDateTime::currentMSecsSinceEpoch()); });
     hl->addWidget(title, 1);
     hl->addWidget(add);
     lay->addWidget(header);
@@ -236,7 +236,7 @@ QWidget* TemplateSettingsPage::buildEditor() {
     _delete->setObjectName(QStringLiteral("templateDelete"));
     _delete->setCursor(Qt::PointingHandCursor);
     Theme::setRole(_delete, Theme::Role::OutlineButton, Theme::Tone::On);
-    connect(_delete, &QPushButton::clicked, _model, &TemplateSettingsModel::_deleteTemplate);
+    connect(_delete, &QPushButton::clicked, _model, &TemplateSettingsModel::deleteTemplate);
     _defaultNote = new QLabel(QStringLiteral("(默认模板可修改但不可删除)"), form);
     _defaultNote->setObjectName(QStringLiteral("templateDefaultNote"));
     Theme::setRole(_defaultNote, Theme::Role::Hint);
@@ -279,7 +279,7 @@ void TemplateSettingsPage::rebuildList() {
     const TemplatePtr editing = _model->editingTemplate();
     for (const TemplatePtr& t : store->templates()) {
         const bool inUse = t->id == store->currentTemplateId();
-        auto* row = new TemplateRow([this, t] { _model->_selectForEdit(t); }, _rows->parentWidget());
+        auto* row = new TemplateRow([this, t] { _model->selectForEdit(t); }, _rows->parentWidget());
         row->setObjectName(QStringLiteral("templateRow:") + t->id);
         row->setAccessibleName(t->name);
         Theme::setRole(row, Theme::Role::ListRow, t == editing ? Theme::Tone::On : Theme::Tone::None);
@@ -347,7 +347,7 @@ void TemplateSettingsPage::syncEditor() {
 }
 
 void TemplateSettingsPage::save() {
-    const auto outcome = _model->_saveTemplate();
+    const auto outcome = _model->saveTemplate();
     if (outcome.notice.isEmpty())
         return;
     Snackbar::show(this, outcome.notice, outcome.saved ? 2000 : 3000, outcome.saved ? Theme::noticeDefault : Theme::error);

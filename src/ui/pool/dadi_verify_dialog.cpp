@@ -287,7 +287,7 @@ QWidget* DadiVerifyDialog::buildFetchRow(QWidget* parent) {
         auto* b = makeButton(DadiVerifyModel::updateButtonText(false, shortForm), Theme::Role::PrimaryButton, host,
                              u"updateHistory"_s);
         b->setProperty("shortForm", shortForm);
-        connect(b, &QPushButton::clicked, this, [this] { _refreshHistory(); });
+        connect(b, &QPushButton::clicked, this, [this] { refreshHistory(); });
         _updateButtons << b;
         return b;
     };
@@ -468,7 +468,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     _caption = PoolUi::label(QString(), Theme::Role::Strong, head);
     _caption->setObjectName(u"poolCaption"_s);
     auto* paste = makeButton(u"粘贴"_s, Theme::Role::SecondaryButton, head, u"numbersPaste"_s);
-    connect(paste, &QPushButton::clicked, this, [this] { _pasteNumbers(); });
+    connect(paste, &QPushButton::clicked, this, [this] { pasteNumbers(); });
     hbox(head)->addWidget(_caption, 1);
     hbox(head)->addWidget(paste);
     _numbers = PoolUi::poolField(u"numbersText"_s, DadiVerifyModel::poolHint(), pool);
@@ -487,7 +487,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     auto* run = makeButton(u"开始验证"_s, Theme::Role::PrimaryButton, bottom, u"verifyRun"_s);
     auto* copy = makeButton(u"复制号码"_s, Theme::Role::SecondaryButton, bottom, u"numbersCopy"_s);
     auto* clear = makeButton(u"清空号码"_s, Theme::Role::SecondaryButton, bottom, u"numbersClear"_s);
-    connect(run, &QPushButton::clicked, this, [this] { _runVerify(); });
+    connect(run, &QPushButton::clicked, this, [this] { runVerify(); });
     connect(copy, &QPushButton::clicked, this, [this] {
         _numbersSync->flush();
         const CopyOutcome c = _model->copyNumbers();
@@ -629,17 +629,17 @@ void DadiVerifyDialog::notice(const QString& text) {
     Snackbar::show(this, text);
 }
 
-void DadiVerifyDialog::_refreshHistory() {
+void DadiVerifyDialog::refreshHistory() {
     _model->refreshHistory();
 }
 
-void DadiVerifyDialog::_runVerify() {
+void DadiVerifyDialog::runVerify() {
     _numbersSync->flush();
-    if (const auto refused = _model->_runVerify())
+    if (const auto refused = _model->runVerify())
         notice(*refused);
 }
 
-void DadiVerifyDialog::_pasteNumbers() {
+void DadiVerifyDialog::pasteNumbers() {
     // Bound to this dialog: a paste that returns after it closed is dropped.
     PasteHelper::tryPaste(this, u"粘贴大底号码"_s, [this](const std::optional<QString>& text) {
         if (!text || !isVisible())

@@ -39,9 +39,9 @@ public:
     DadiVerifyModel& model() { return *_model; }
     bool isNarrow() const { return _narrow; }
 
-    void _refreshHistory();
-    void _runVerify();
-    void _pasteNumbers();
+    void refreshHistory();
+    void runVerify();
+    void pasteNumbers();
 
 public Q_SLOTS:
     // Closing frees the history cache, the charts' part included.

@@ -61,9 +61,9 @@ QWidget* GoldenSplitDialog::buildLeft() {
     auto* clear = makeButton(u"清空"_s, Theme::Role::SecondaryButton, w, u"poolClear"_s);
     auto* copy = makeButton(u"复制"_s, Theme::Role::SecondaryButton, w, u"poolCopy"_s);
     auto* paste = makeButton(u"粘贴"_s, Theme::Role::SecondaryButton, w, u"poolPaste"_s);
-    connect(clear, &QPushButton::clicked, this, [this] { _clearInput(); });
-    connect(copy, &QPushButton::clicked, this, [this] { _copyInput(); });
-    connect(paste, &QPushButton::clicked, this, [this] { _pasteInput(); });
+    connect(clear, &QPushButton::clicked, this, [this] { clearInput(); });
+    connect(copy, &QPushButton::clicked, this, [this] { copyInput(); });
+    connect(paste, &QPushButton::clicked, this, [this] { pasteInput(); });
     for (QPushButton* b : {clear, copy, paste})
         actions->addWidget(b);
     actions->addStretch(1);
@@ -74,9 +74,9 @@ QWidget* GoldenSplitDialog::buildLeft() {
     _check->setFixedWidth(80);
     _check->setFont(PoolUi::monospace());
     connect(_check, &QLineEdit::textChanged, this, [this](const QString& t) { _model.setCheckText(t); });
-    connect(_check, &QLineEdit::returnPressed, this, [this] { _verify(); });
+    connect(_check, &QLineEdit::returnPressed, this, [this] { checkNumbers(); });
     auto* verify = makeButton(u"验证"_s, Theme::Role::PrimaryButton, w, u"checkRun"_s);
-    connect(verify, &QPushButton::clicked, this, [this] { _verify(); });
+    connect(verify, &QPushButton::clicked, this, [this] { checkNumbers(); });
     actions->addWidget(_check);
     actions->addWidget(verify);
     lay->addLayout(actions);
@@ -124,7 +124,7 @@ QWidget* GoldenSplitDialog::buildLeft() {
     });
     auto* run = makeButton(u"立刻\n分割"_s, Theme::Role::PrimaryButton, split, u"splitRun"_s);
     run->setMinimumSize(64, 56);
-    connect(run, &QPushButton::clicked, this, [this] { _split(); });
+    connect(run, &QPushButton::clicked, this, [this] { runSplit(); });
     chooseRow->addWidget(chipsHost, 1);
     chooseRow->addWidget(run, 0, Qt::AlignVCenter);
     splitLay->addLayout(chooseRow);
@@ -144,7 +144,7 @@ QWidget* GoldenSplitDialog::buildRight() {
     head->addWidget(PoolUi::label(u"分割结果处理区"_s, Theme::Role::Heading, w));
     head->addStretch(1);
     _copyAllButton = makeButton(u"复制全部"_s, Theme::Role::PrimaryButton, w, u"groupsCopyAll"_s);
-    connect(_copyAllButton, &QPushButton::clicked, this, [this] { _copyAll(); });
+    connect(_copyAllButton, &QPushButton::clicked, this, [this] { copyAll(); });
     head->addWidget(_copyAllButton);
     lay->addLayout(head);
 
@@ -264,8 +264,8 @@ void GoldenSplitDialog::refreshGroups() {
         title->setObjectName(u"groupTitle"_s);
         auto* copy = makeButton(u"复制号码"_s, Theme::Role::SecondaryButton, card, u"groupCopy"_s);
         auto* view = makeButton(u"查看完整"_s, Theme::Role::SecondaryButton, card, u"groupView"_s);
-        connect(copy, &QPushButton::clicked, this, [this, i] { _copyGroup(i); });
-        connect(view, &QPushButton::clicked, this, [this, i] { _viewGroup(i); });
+        connect(copy, &QPushButton::clicked, this, [this, i] { copyGroup(i); });
+        connect(view, &QPushButton::clicked, this, [this, i] { viewGroup(i); });
         row->addWidget(title, 1);
         row->addWidget(copy);
         row->addWidget(view);
@@ -278,7 +278,7 @@ void GoldenSplitDialog::notice(const QString& text) {
     Snackbar::show(this, text);
 }
 
-void GoldenSplitDialog::_pasteInput() {
+void GoldenSplitDialog::pasteInput() {
     // Bound to this dialog: a paste that returns after it closed is dropped.
     PasteHelper::tryPaste(this, u"粘贴大底号码"_s, [this](const std::optional<QString>& text) {
         if (!text || !isVisible())
@@ -291,7 +291,7 @@ void GoldenSplitDialog::_pasteInput() {
     });
 }
 
-void GoldenSplitDialog::_clearInput() {
+void GoldenSplitDialog::clearInput() {
     _model.clearInput();
     _poolSync->setTextSilently(QString());
     refreshCount();
@@ -299,14 +299,14 @@ void GoldenSplitDialog::_clearInput() {
     refreshGroups();
 }
 
-void GoldenSplitDialog::_copyInput() {
+void GoldenSplitDialog::copyInput() {
     _poolSync->flush();
     const GoldenSplitCopy c = _model.copyInput();
     Clipboard::setText(c.text);
     notice(c.notice);
 }
 
-void GoldenSplitDialog::_split() {
+void GoldenSplitDialog::runSplit() {
     _poolSync->flush();
     if (const auto refused = _model.split()) {
         notice(*refused);
@@ -316,19 +316,19 @@ void GoldenSplitDialog::_split() {
     refreshGroups();
 }
 
-void GoldenSplitDialog::_verify() {
+void GoldenSplitDialog::checkNumbers() {
     _model.setCheckText(_check->text());
     _model.verify();
     refreshCheck();
 }
 
-void GoldenSplitDialog::_copyGroup(int index) {
+void GoldenSplitDialog::copyGroup(int index) {
     const GoldenSplitCopy c = _model.copyGroup(index);
     Clipboard::setText(c.text);
     notice(c.notice);
 }
 
-void GoldenSplitDialog::_viewGroup(int index) {
+void GoldenSplitDialog::viewGroup(int index) {
     auto* view = new PoolTextDialog(_model.groupViewTitle(index), _model.groupText(index), true, this);
     view->setObjectName(u"groupViewDialog"_s);
     view->setAttribute(Qt::WA_DeleteOnClose);
@@ -343,7 +343,7 @@ void GoldenSplitDialog::_viewGroup(int index) {
     view->open();
 }
 
-void GoldenSplitDialog::_copyAll() {
+void GoldenSplitDialog::copyAll() {
     if (const auto c = _model.copyAll()) {
         Clipboard::setText(c->text);
         notice(c->notice);

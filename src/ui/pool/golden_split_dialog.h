@@ -25,14 +25,14 @@ public:
     const GoldenSplit& model() const { return _model; }
     bool isWide() const { return _wide; }
 
-    void _pasteInput();
-    void _clearInput();
-    void _copyInput();
-    void _split();
-    void _verify();
-    void _copyGroup(int index);
-    void _viewGroup(int index);
-    void _copyAll();
+    void pasteInput();
+    void clearInput();
+    void copyInput();
+    void runSplit();
+    void checkNumbers();
+    void copyGroup(int index);
+    void viewGroup(int index);
+    void copyAll();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
