@@ -1,3 +1,4 @@
+#include "alerts/alert_tray.h"
 #include "app/app_context.h"
 #include "app/features.h"
 #include "app/lifecycle_watcher.h"
@@ -28,9 +29,11 @@ int main(int argc, char* argv[]) {
     registerFeatures();
     AppContext context(AppSettings::fromBuild());
     LotteryApp root(&context);
-    // Before the session is restored the window is not shown yet and will be soon.
-    QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root] {
-        if (root.isVisible())
+    AlertTray tray(&context, &root);
+    // Before the session is restored the window is not shown yet and will be soon; after, it
+    // comes forward also from the tray.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &root, [&root, &context] {
+        if (context.started())
             bringToFront(&root);
     });
     LifecycleWatcher watcher([&context] { context.onAppResumed(); });

@@ -72,6 +72,8 @@ private Q_SLOTS:
         check(u"选择彩种"_qs, click(u"lotteryButton"_qs));
         check(u"广告管理"_qs, click(u"adminAds"_qs));
         check(u"修改密码"_qs, click(u"changePassword"_qs));
+        check(u"提醒设置"_qs, click(u"alertSettings"_qs));
+        check(u"提醒记录"_qs, click(u"alertRecord"_qs));
     }
 };
 

@@ -248,8 +248,9 @@ private Q_SLOTS:
     void userBarButtonsByRole_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("player") << u"{\"id\":1,\"username\":\"amy\"}"_qs << 3;
-        QTest::newRow("admin") << u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs << 4;
+        // 提醒设置, 提醒记录 and 修改密码 for everybody; 广告管理 for administrators.
+        QTest::newRow("player") << u"{\"id\":1,\"username\":\"amy\"}"_qs << 5;
+        QTest::newRow("admin") << u"{\"id\":1,\"username\":\"root\",\"isAdmin\":true}"_qs << 6;
     }
     void userBarButtonsByRole() {
         QFETCH(QString, user);
@@ -259,6 +260,8 @@ private Q_SLOTS:
         auto* bar = f.home->findChild<UserBar*>();
         QCOMPARE(bar->buttonTexts().size(), buttons);
         QVERIFY(bar->buttonTexts().contains(u"修改密码"_qs));
+        QVERIFY(bar->buttonTexts().contains(u"提醒设置"_qs));
+        QVERIFY(bar->buttonTexts().contains(u"提醒记录"_qs));
         auto* status = f.home->findChild<StatusBar*>(u"statusBar"_qs);
         QCOMPARE(status->findChild<QLabel*>(u"statusTotal"_qs)->text(), u"总注册: -- 人"_qs);
         QCOMPARE(status->findChild<QLabel*>(u"statusOnline"_qs)->text(), u"当前在线: -- 人"_qs);

@@ -89,19 +89,24 @@ void TestSingleInstance::secondStartOfTheProgramHandsOverAndExits() {
 
 void TestSingleInstance::bringToFront_data() {
     QTest::addColumn<Qt::WindowStates>("state");
+    QTest::addColumn<bool>("hidden");
     QTest::addColumn<Qt::WindowStates>("expected");
-    QTest::newRow("minimized") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates(Qt::WindowNoState);
-    QTest::newRow("minimized from maximized") << (Qt::WindowMinimized | Qt::WindowMaximized)
+    QTest::newRow("minimized") << Qt::WindowStates(Qt::WindowMinimized) << false << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("minimized from maximized") << (Qt::WindowMinimized | Qt::WindowMaximized) << false
                                               << Qt::WindowStates(Qt::WindowMaximized);
-    QTest::newRow("behind others") << Qt::WindowStates(Qt::WindowNoState) << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("behind others") << Qt::WindowStates(Qt::WindowNoState) << false << Qt::WindowStates(Qt::WindowNoState);
+    QTest::newRow("closed to the tray") << Qt::WindowStates(Qt::WindowNoState) << true << Qt::WindowStates(Qt::WindowNoState);
 }
 
 void TestSingleInstance::bringToFront() {
     QFETCH(Qt::WindowStates, state);
+    QFETCH(bool, hidden);
     QFETCH(Qt::WindowStates, expected);
     QWidget window;
     window.show();
     window.setWindowState(state);
+    if (hidden)
+        window.hide();
     ::bringToFront(&window);
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowState() & ~Qt::WindowActive, expected);

@@ -3,6 +3,7 @@
 #include "platform/session_secret_store.h"
 
 #include "accounts/auth_provider.h"
+#include "alerts/alert_center.h"
 #include "ads/ad_provider.h"
 #include "ads/ad_service.h"
 #include "ai/ai_provider.h"
@@ -188,6 +189,22 @@ VerifyService* AppContext::verifyService() {
     if (!_verifyService)
         _verifyService = new VerifyService(_nam, _settings.apiBaseUrl, _secrets, this);
     return _verifyService;
+}
+
+AlertCenter* AppContext::alerts() {
+    if (!_alerts) {
+        planners(); // after the state objects it follows
+        _alerts = new AlertCenter(_stores.preferences.get(), _stores.clock.get(), this);
+        _alerts->setNotifier(_alertNotifier);
+        _alerts->follow({_auth, _lottery, _plans, _planners, _plannerService, _socket, verifyService()});
+    }
+    return _alerts;
+}
+
+void AppContext::setAlertNotifier(AlertNotifier* notifier) {
+    _alertNotifier = notifier;
+    if (_alerts)
+        _alerts->setNotifier(notifier);
 }
 
 void AppContext::onAppResumed() { _ads->onAppResumed(); }

@@ -29,6 +29,8 @@ class VersionService;
 class AiService;
 class AiProvider;
 class VerifyService;
+class AlertCenter;
+class AlertNotifier;
 
 // The composition root: the only place objects are constructed and wired.
 // Session first (awaited before the first frame); the lottery, template and plan state
@@ -77,6 +79,10 @@ public:
     AiProvider* ai();
     // Draw history with its process-wide cache, for the pool tools and the charts.
     VerifyService* verifyService();
+    // Alerts, following the plan, draw and planner state objects (which it creates).
+    AlertCenter* alerts();
+    // Where alerts go on the desktop; kept for the alert center when it comes later.
+    void setAlertNotifier(AlertNotifier* notifier);
 
     // What the lifecycle watcher calls when the application returns to the foreground.
     void onAppResumed();
@@ -105,6 +111,8 @@ private:
     AiService* _aiService = nullptr;
     AiProvider* _ai = nullptr;
     VerifyService* _verifyService = nullptr;
+    AlertCenter* _alerts = nullptr;
+    AlertNotifier* _alertNotifier = nullptr;
     bool _started = false;
     bool _countedLoggedIn = false;
 };

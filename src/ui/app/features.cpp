@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "ads/ad_admin_features.h"
+#include "alerts/alert_features.h"
 #include "calc/calc_features.h"
 #include "filters/filter_features.h"
 #include "ai/ai_features.h"
@@ -26,4 +27,5 @@ void registerFeatures() {
     registerAiFeatures();
     registerChartFeatures();
     registerPlanTextFeatures();
+    registerAlertFeatures();
 }

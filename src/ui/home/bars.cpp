@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "components/flow_layout.h"
 #include "components/link_label.h"
+#include "app/feature_registry.h"
 #include "lottery/lottery_provider.h"
 #include "platform/open_link.h"
 #include "theme/icon.h"
@@ -54,14 +55,24 @@ QLabel* iconLabel(const QString& icon, QWidget* parent) {
 
 } // namespace
 
-QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings,
-                                    std::function<void()> openAdAdmin, QWidget* parent) {
-    auto* admin = barButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), parent);
-    admin->setObjectName(QStringLiteral("adminAds"));
-    QObject::connect(admin, &QToolButton::clicked, parent, [openAdAdmin] {
-        if (openAdAdmin)
-            openAdAdmin();
-    });
+QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings, DialogByName openDialog,
+                                    QWidget* parent) {
+    auto dialogButton = [&](const QString& icon, const QString& text, const QString& name, const QString& featureId) {
+        auto* b = barButton(icon, text, parent);
+        b->setObjectName(name);
+        b->setProperty("featureId", featureId);
+        QObject::connect(b, &QToolButton::clicked, parent, [openDialog, featureId] {
+            if (openDialog)
+                openDialog(featureId);
+        });
+        return b;
+    };
+    auto* admin = dialogButton(QStringLiteral("campaign"), QStringLiteral("广告管理"), QStringLiteral("adminAds"),
+                               QStringLiteral("ads.admin"));
+    auto* alertSettings = dialogButton(QStringLiteral("notifications"), QStringLiteral("提醒设置"),
+                                       QStringLiteral("alertSettings"), QStringLiteral("alerts.settings"));
+    auto* alertRecord = dialogButton(QStringLiteral("history"), QStringLiteral("提醒记录"), QStringLiteral("alertRecord"),
+                                     QStringLiteral("alerts.record"));
     auto* settings = barButton(QStringLiteral("settings"), QStringLiteral("系统设置"), parent);
     settings->setObjectName(QStringLiteral("systemSettings"));
     QObject::connect(settings, &QToolButton::clicked, parent, [openAiSettings] {
@@ -77,7 +88,7 @@ QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openA
     auto* logout = barButton(QStringLiteral("logout"), QStringLiteral("退出登录"), parent);
     logout->setObjectName(QStringLiteral("logout"));
     QObject::connect(logout, &QToolButton::clicked, parent, [ctx] { ctx->auth()->logout(); });
-    return {admin, settings, password, logout};
+    return {admin, alertSettings, alertRecord, settings, password, logout};
 }
 
 void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons) {
@@ -87,11 +98,13 @@ void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons) {
             b->setVisible(user && user->isAdmin);
         else if (b->objectName() == u"systemSettings")
             b->setVisible(ctx->settings().aiEnabled);
+        else if (b->objectName().startsWith(u"alert"))
+            // A build without alerts shows no dead buttons.
+            b->setVisible(FeatureRegistry::byId(b->property("featureId").toString()) != nullptr);
     }
 }
 
-UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::function<void()> openAdAdmin,
-                 QWidget* parent)
+UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, DialogByName openDialog, QWidget* parent)
     : QWidget(parent), _ctx(ctx) {
     setObjectName(QStringLiteral("userBar"));
     Theme::setRole(this, Theme::Role::Surface);
@@ -109,7 +122,7 @@ UserBar::UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::fun
     lay->addWidget(_userLabel);
     lay->addWidget(_nickLabel);
 
-    _buttons = makeUserActions(ctx, std::move(openAiSettings), std::move(openAdAdmin), this);
+    _buttons = makeUserActions(ctx, std::move(openAiSettings), std::move(openDialog), this);
     for (QToolButton* b : std::as_const(_buttons))
         lay->addWidget(b);
     connect(_ctx->auth(), &AuthProvider::changed, this, &UserBar::refresh);

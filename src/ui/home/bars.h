@@ -7,10 +7,14 @@ class QLabel;
 class LinkLabel;
 class QToolButton;
 
-// The account actions (广告管理, 系统设置, 修改密码, 退出登录) as buttons of `parent`: the user
-// bar shows them, and the narrow layout's drawer, which has no user bar, lists them too.
-QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings,
-                                    std::function<void()> openAdAdmin, QWidget* parent);
+// Opens a registered dialog by its feature id (广告管理, 提醒设置, 提醒记录).
+using DialogByName = std::function<void(const QString& featureId)>;
+
+// The account actions (广告管理, 提醒设置, 提醒记录, 系统设置, 修改密码, 退出登录) as buttons of
+// `parent`: the user bar shows them, and the narrow layout's drawer, which has no user bar,
+// lists them too.
+QList<QToolButton*> makeUserActions(AppContext* ctx, std::function<void()> openAiSettings, DialogByName openDialog,
+                                    QWidget* parent);
 // Shows the actions this user may use.
 void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons);
 
@@ -18,8 +22,7 @@ void showUserActions(AppContext* ctx, const QList<QToolButton*>& buttons);
 class UserBar : public QWidget {
     Q_OBJECT
 public:
-    UserBar(AppContext* ctx, std::function<void()> openAiSettings, std::function<void()> openAdAdmin,
-            QWidget* parent = nullptr);
+    UserBar(AppContext* ctx, std::function<void()> openAiSettings, DialogByName openDialog, QWidget* parent = nullptr);
     void refresh();
     QStringList buttonTexts() const;
     // True while the buttons show icons only (with their texts as tooltips) for lack of room.

@@ -77,6 +77,7 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _ctx->templates();
     _ctx->plans();
     _ctx->planners();
+    _ctx->alerts();
     // The AI state object runs its start-up refresh and automatic mode whether or not its
     // screens are ever opened.
     if (_ctx->settings().aiEnabled)
@@ -86,8 +87,9 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     _menu = new SideMenu(_ctx->settings().aiEnabled,
                          [this](const QString& c, const QString& i) { onMenuSelected(c, i); }, this);
     const auto openAiSettings = [this] { onMenuSelected(QStringLiteral("AI 设置"), QStringLiteral("AI 设置")); };
-    const auto openAdAdmin = [this] { openFeature(QStringLiteral("ads.admin")); };
-    _userBar = new UserBar(_ctx, openAiSettings, openAdAdmin, this);
+    // The ad administration and alert dialogs are registered features reached from the bar.
+    const auto openDialog = [this](const QString& id) { openFeature(id); };
+    _userBar = new UserBar(_ctx, openAiSettings, openDialog, this);
     _statusBar = new StatusBar(_ctx, false, this);
     _mobileStatusBar = new StatusBar(_ctx, true, this);
     _updateBanner = new UpdateBanner(_ctx->versions(), &_ctx->preferences(), this);
@@ -113,7 +115,7 @@ HomePage::HomePage(AppContext* ctx, QWidget* parent) : QWidget(parent), _ctx(ctx
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     _drawer = new HomeDrawer(_ctx->auth(), this);
-    const QList<QToolButton*> drawerActions = makeUserActions(_ctx, openAiSettings, openAdAdmin, _drawer->panel());
+    const QList<QToolButton*> drawerActions = makeUserActions(_ctx, openAiSettings, openDialog, _drawer->panel());
     _drawer->setActions(drawerActions);
     showUserActions(_ctx, drawerActions);
     connect(_ctx->auth(), &AuthProvider::changed, this, [this, drawerActions] { showUserActions(_ctx, drawerActions); });
