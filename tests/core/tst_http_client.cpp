@@ -233,9 +233,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("body above the cap") << u"large"_qs << int(TransportKind::BadResponse) << u"response too large"_qs;
+        QTest::newRow("body above the cap") << u"large"_qs << int(TransportKind::BadResponse) << u"服务器返回的数据过大"_qs;
         QTest::newRow("announced length above the cap") << u"announced"_qs << int(TransportKind::BadResponse)
-                                                        << u"response too large"_qs;
+                                                        << u"服务器返回的数据过大"_qs;
         QTest::newRow("a byte at a time never ends the receive time-out") << u"drip"_qs
                                                                          << int(TransportKind::ReceiveTimeout) << QString();
     }

@@ -348,6 +348,22 @@ private Q_SLOTS:
         QTRY_COMPARE(f.store.lastError().value_or(QString()), u"服务器错误（500）"_qs);
     }
 
+    // A plan list above the client's body cap says what it is, not "HTTP 0".
+    void oversizedPlanListSaysSo() {
+        Fixture f;
+        QByteArray body = R"({"ok":true,"data":[)";
+        const QByteArray plan = R"({"id":"p","lotteryType":"腾讯分分彩","playType":"三星直选","numbers":")" +
+                                QByteArray(1000, '1') + R"("},)";
+        while (body.size() < 17 * 1024 * 1024)
+            body += plan;
+        body.chop(1);
+        body += "]}";
+        f.server.route("GET /api/plans", ScriptedHttpServer::json(200, body));
+        f.store.setCurrentPlayType(u"三星直选"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.store.lastError().has_value(), 20000);
+        QCOMPARE(*f.store.lastError(), u"加载计划失败: 计划数据过大，无法一次加载全部计划"_qs);
+    }
+
     void startingViewLoadsWithoutSwitching() {
         Fixture f;
         f.server.route("GET /api/plans", ScriptedHttpServer::json(200, R"({"ok":true,"data":[{"id":"s","lotteryType":"腾讯分分彩","playType":"定位胆"}]})"));

@@ -91,6 +91,8 @@ HttpClient::HttpClient(QNetworkAccessManager* nam, QUrl baseUrl, Settings settin
                        QObject* parent)
     : QObject(parent), _nam(nam), _baseUrl(std::move(baseUrl)), _settings(settings), _secrets(secrets) {}
 
+QString HttpClient::tooLargeMessage() { return QStringLiteral("服务器返回的数据过大"); }
+
 QString HttpClient::kindIdentifier(TransportKind kind) {
     switch (kind) {
     case TransportKind::ConnectionTimeout:
@@ -197,21 +199,25 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     call->_started = true;
 
     // Why this side ended the call, when it did.
+    // Why the call was refused: the log's words and the player's.
     auto refused = std::make_shared<QString>();
+    auto refusedMessage = std::make_shared<QString>();
     const QByteArray method = request.method;
-    connect(reply, &QNetworkReply::redirected, reply, [reply, url, method, refused](const QUrl& to) {
+    connect(reply, &QNetworkReply::redirected, reply, [reply, url, method, refused, refusedMessage](const QUrl& to) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (redirectAllowed(url, to, method, status)) {
             Q_EMIT reply->redirectAllowed();
             return;
         }
         *refused = QStringLiteral("redirect refused: ") + url.resolved(to).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        *refusedMessage = QStringLiteral("服务器转向了其他站点，已拒绝");
         reply->abort();
     });
     const qint64 maxBytes = _settings.maxBodyBytes;
-    auto checkSize = [reply, maxBytes, refused](qint64 bytes) {
+    auto checkSize = [reply, maxBytes, refused, refusedMessage](qint64 bytes) {
         if (bytes > maxBytes && refused->isEmpty()) {
             *refused = QStringLiteral("response too large");
+            *refusedMessage = tooLargeMessage();
             reply->abort();
         }
     };
@@ -263,13 +269,13 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     connect(reply, &QNetworkReply::readyRead, timer, restartReceive);
 
     const bool allStatuses = _settings.allStatuses;
-    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, allStatuses, finish] {
+    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, refusedMessage, allStatuses, finish] {
         timer->stop();
         deadline->stop();
         reply->deleteLater();
         if (!refused->isEmpty()) {
             qDebug().noquote() << QStringLiteral("[http] ") + *refused;
-            finish(TransportError{TransportKind::BadResponse, *refused, {}, 0});
+            finish(TransportError{TransportKind::BadResponse, *refusedMessage, *refused, 0});
             return;
         }
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

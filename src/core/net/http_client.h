@@ -103,6 +103,8 @@ public:
     const QUrl& baseUrl() const { return _baseUrl; }
 
     static QString kindIdentifier(TransportKind kind);
+    // The message of a reply refused for being above the body cap.
+    static QString tooLargeMessage();
     // A data value as one path segment: "/", "?" and "#" cannot change the route.
     static QString segment(const QString& value);
     // The URL as text without trailing slashes, ready for "/path" to be appended.

@@ -21,8 +21,12 @@ QUrlQuery viewQuery(const QString& lottery, const QString& playType) {
 
 // Success as the plan family judges it, else the failure to report.
 std::optional<Failure> check(const HttpOutcome& out, QJsonObject& body) {
-    if (const auto* e = std::get_if<TransportError>(&out))
+    if (const auto* e = std::get_if<TransportError>(&out)) {
+        // Above the body cap it is the player's plan data that is too big, not a server fault.
+        if (e->kind == TransportKind::BadResponse && e->message == HttpClient::tooLargeMessage())
+            return Failure{{}, QStringLiteral("计划数据过大，无法一次加载全部计划"), 0};
         return Failure{{}, Envelope::describe(*e), 0};
+    }
     const auto& r = std::get<HttpResponse>(out);
     body = Envelope::toMap(r);
     if (!Envelope::succeeded200(r.status, body))
