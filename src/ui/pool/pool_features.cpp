@@ -6,18 +6,30 @@
 #include "lottery/lottery_provider.h"
 #include "pool/dadi_verify_dialog.h"
 #include "pool/golden_split_dialog.h"
+#include "pool/pool_set_ops_panel.h"
 
 void registerPoolFeatures() {
     HomePage::registerDialog(QStringLiteral("大底黄金分割"), [](HomePage* home) {
         auto* d = new GoldenSplitDialog(home->window());
         d->setAttribute(Qt::WA_DeleteOnClose);
+        d->addPoolPanel(new PoolSetOpsPanel(
+            {[d] { return d->currentPool(); }, [d](const QString& t) { d->replacePool(t); }, {}}, d));
         d->open();
     });
     HomePage::registerDialog(QStringLiteral("出号验证"), [](HomePage* home) {
         AppContext* ctx = home->context();
-        auto* d = new DadiVerifyDialog(ctx->verifyService(), &ctx->clock(), ctx->api()->catalogue().orderedList(),
-                                       ctx->lottery()->currentLotteryType(), home->window());
+        auto* d =
+            new DadiVerifyDialog(ctx->verifyService(), &ctx->clock(), ctx->api()->catalogue().orderedList(),
+                                 ctx->lottery()->currentLotteryType(), home->window());
         d->setAttribute(Qt::WA_DeleteOnClose);
+        // Compared the way the dialog verifies: 混选 is the ascending comparison.
+        d->addPoolPanel(new PoolSetOpsPanel(
+            {[d] { return d->currentPool(); }, [d](const QString& t) { d->replacePool(t); },
+             [d] {
+                 return d->model()._effectiveMode() == VerifyMode::mix ? PoolCompare::Group
+                                                                       : PoolCompare::Direct;
+             }},
+            d));
         d->open();
     });
 }
