@@ -178,6 +178,10 @@ private Q_SLOTS:
         QVERIFY(d);
         auto* numbers = child<QPlainTextEdit>(d, u"numbersText"_s);
         numbers->setPlainText(u"12 21 34"_s);
+        // Folded at first in this low dialog.
+        QVERIFY(!child(d, u"poolB"_s)->isVisible());
+        child<QAbstractButton>(d, u"setOpsToggle"_s)->click();
+        QVERIFY(child(d, u"poolB"_s)->isVisible());
         child<QPlainTextEdit>(d, u"poolB"_s)->setPlainText(u"21"_s);
         QVERIFY(!d->findChild<QComboBox*>(u"setOpsMode"_s));
 
@@ -288,6 +292,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return (d = f.window.findChild<ToolDialog*>()) && d->isVisible(); }));
         if (auto* tabs = d->findChild<QTabWidget*>(u"verifyTabs"_s))
             tabs->setCurrentIndex(1);
+        if (auto* toggle = d->findChild<QAbstractButton*>(u"setOpsToggle"_s);
+            toggle && toggle->text() == u"展开"_s)
+            toggle->click();
         if (auto* calc = qobject_cast<CalcDialog*>(d))
             calc->calculate();
         QTest::qWait(50);

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -207,13 +206,7 @@ void DadiVerifyDialog::rebuild() {
         auto* tabs = new QTabWidget(content);
         tabs->setObjectName(u"verifyTabs"_s);
         tabs->addTab(buildDrawList(tabs), u"开奖数据"_s);
-        // The settings scroll rather than push the dialog past its height.
-        auto* settings = new QScrollArea(tabs);
-        settings->setObjectName(u"settingsScroll"_s);
-        settings->setWidgetResizable(true);
-        settings->setFrameShape(QFrame::NoFrame);
-        settings->setWidget(buildSettings(settings));
-        tabs->addTab(settings, u"验证设置"_s);
+        tabs->addTab(buildSettings(tabs), u"验证设置"_s);
         tabs->setCurrentIndex(1);
         lay->addWidget(tabs, 1);
     } else {

@@ -28,7 +28,8 @@ void registerPoolFeatures() {
              [d] {
                  return d->model()._effectiveMode() == VerifyMode::mix ? PoolCompare::Group
                                                                        : PoolCompare::Direct;
-             }},
+             },
+             true}, // the dialog is low; the panel opens on demand
             d));
         d->open();
     });

@@ -38,28 +38,42 @@ PoolSetOpsPanel::PoolSetOpsPanel(Host host, QWidget* parent) : QWidget(parent), 
     } else {
         head->addWidget(PoolUi::label(u"按验证方式比较"_s, Theme::Role::Hint, this));
     }
+    auto* toggle = makeButton(QString(), Theme::Role::LinkButton, this, u"setOpsToggle"_s);
+    head->addWidget(toggle);
     lay->addLayout(head);
 
-    _b = PoolUi::poolField(u"poolB"_s, u"大底 B：粘贴第二组号码（空格/换行/逗号分隔）"_s, this);
+    _body = new QWidget(this);
+    auto* bodyLay = new QVBoxLayout(_body);
+    bodyLay->setContentsMargins(0, 0, 0, 0);
+    bodyLay->setSpacing(6);
+    lay->addWidget(_body);
+    const auto setOpen = [this, toggle](bool open) {
+        _body->setVisible(open);
+        toggle->setText(open ? u"收起"_s : u"展开"_s);
+    };
+    connect(toggle, &QPushButton::clicked, this, [this, setOpen] { setOpen(_body->isHidden()); });
+    setOpen(!_host.collapsed);
+
+    _b = PoolUi::poolField(u"poolB"_s, u"大底 B：粘贴第二组号码（空格/换行/逗号分隔）"_s, _body);
     _b->setFixedHeight(_b->fontMetrics().lineSpacing() * kBLines + 14);
-    lay->addWidget(_b);
+    bodyLay->addWidget(_b);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (PoolSetOp op :
          {PoolSetOp::Intersection, PoolSetOp::Union, PoolSetOp::Difference, PoolSetOp::SymmetricDifference}) {
-        QPushButton* b = makeButton(PoolSetOps::opLabel(op), Theme::Role::SecondaryButton, this,
+        QPushButton* b = makeButton(PoolSetOps::opLabel(op), Theme::Role::SecondaryButton, _body,
                                     u"setOp:"_s + PoolSetOps::opKey(op));
         connect(b, &QPushButton::clicked, this, [this, op] { apply(op); });
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    lay->addLayout(buttons);
+    bodyLay->addLayout(buttons);
 
-    _counts = PoolUi::label(u"结果放回上方大底"_s, Theme::Role::Text, this);
+    _counts = PoolUi::label(u"结果放回上方大底"_s, Theme::Role::Text, _body);
     _counts->setObjectName(u"setOpsCounts"_s);
     _counts->setWordWrap(true);
-    lay->addWidget(_counts);
+    bodyLay->addWidget(_counts);
 }
 
 void PoolSetOpsPanel::apply(PoolSetOp op) {

@@ -18,6 +18,7 @@ public:
         std::function<QString()> pool;                   // the main pool's text as it is now
         std::function<void(const QString&)> replacePool; // puts a result in its place
         std::function<PoolCompare()> mode; // the host's comparison; unset: the panel offers its own choice
+        bool collapsed = false;            // shows only its title row until opened (a low dialog)
     };
 
     PoolSetOpsPanel(Host host, QWidget* parent = nullptr);
@@ -29,4 +30,5 @@ private:
     QPlainTextEdit* _b;
     QComboBox* _mode = nullptr;
     QLabel* _counts;
+    QWidget* _body;
 };
