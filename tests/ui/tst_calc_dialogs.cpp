@@ -92,9 +92,10 @@ QStringList column(const QTableWidget* t, int col) {
     return out;
 }
 
+// The calculator's own seven columns; 中奖风险 adds two after them (tst_analysis_controls).
 QStringList row(const QTableWidget* t, int r) {
     QStringList out;
-    for (int c = 0; c < t->columnCount(); ++c)
+    for (int c = 0; c < qMin(7, t->columnCount()); ++c)
         out << t->item(r, c)->text();
     return out;
 }
@@ -151,12 +152,12 @@ private Q_SLOTS:
 
         // Tab walks the form top to bottom, past the fields the strategy hides.
         QStringList order;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 11; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(order, split("choice:playType|choice:unitCost|field:prize|field:invested|field:bets|field:periods|"
-                              "choice:strategy|field:start|calcRun|calcReset"));
+                              "choice:strategy|field:start|field:hitProbability|calcRun|calcReset"));
 
         type(d, u"bets"_s, u"2"_s);
         type(d, u"periods"_s, u"5"_s);
@@ -196,12 +197,15 @@ private Q_SLOTS:
         shot(d, u"calc-chase-custom"_s);
 
         press(d, u"calcCopy"_s);
-        QCOMPARE(Clipboard::text(), u"期数\t倍数\t当期投入\t累计投入\t当期中奖\t合计利润\t利润率\n"
-                                    u"1\t1\t4.00\t4.00\t3.96\t-0.04\t-1.00%\n"
-                                    u"2\t2\t8.00\t12.00\t7.92\t-4.08\t-34.00%\n"
-                                    u"3\t3\t12.00\t24.00\t11.88\t-12.12\t-50.50%\n"
-                                    u"4\t3\t12.00\t36.00\t11.88\t-24.12\t-67.00%\n"
-                                    u"5\t3\t12.00\t48.00\t11.88\t-36.12\t-75.25%\n"_s);
+        // Two bets of 大小单双 cover both outcomes: 中奖风险 sees a certain win.
+        QCOMPARE(Clipboard::text(), u"期数\t倍数\t当期投入\t累计投入\t当期中奖\t合计利润\t利润率\t已中概率\t风险金额\n"
+                                    u"1\t1\t4.00\t4.00\t3.96\t-0.04\t-1.00%\t100.00%\t4.00\n"
+                                    u"2\t2\t8.00\t12.00\t7.92\t-4.08\t-34.00%\t100.00%\t12.00\n"
+                                    u"3\t3\t12.00\t24.00\t11.88\t-12.12\t-50.50%\t100.00%\t24.00\n"
+                                    u"4\t3\t12.00\t36.00\t11.88\t-24.12\t-67.00%\t100.00%\t36.00\n"
+                                    u"5\t3\t12.00\t48.00\t11.88\t-36.12\t-75.25%\t100.00%\t48.00\n"
+                                    u"每期中奖概率\t1\n"
+                                    u"整轮全挂概率 0.00% · 期望盈亏 -0.04 元 · 最大投入 48.00 元（末期才中）\n"_s);
         Snackbar* notice = Snackbar::current(d);
         QVERIFY(notice);
         QCOMPARE(notice->text(), u"已复制完整表格到剪贴板"_s);

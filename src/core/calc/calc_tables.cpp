@@ -8,9 +8,11 @@ namespace CalcTables {
 
 QList<CalcPlayType> playTypes() {
     return {
-        {u"定位胆 (满注10)"_s, 19.8},     {u"二星 (满注100)"_s, 198},     {u"三星 (满注1000)"_s, 1980},
-        {u"三星组三 (320注)"_s, 633.6},   {u"三星组六 (160注)"_s, 316.8}, {u"四星 (满注10000)"_s, 19800},
-        {u"五星 (满注100000)"_s, 198000}, {u"一星 (满注10)"_s, 19.8},     {u"大小单双"_s, 3.96},
+        {u"定位胆 (满注10)"_s, 19.8, 10},         {u"二星 (满注100)"_s, 198, 100},
+        {u"三星 (满注1000)"_s, 1980, 1000},       {u"三星组三 (320注)"_s, 633.6, 320},
+        {u"三星组六 (160注)"_s, 316.8, 160},      {u"四星 (满注10000)"_s, 19800, 10000},
+        {u"五星 (满注100000)"_s, 198000, 100000}, {u"一星 (满注10)"_s, 19.8, 10},
+        {u"大小单双"_s, 3.96, 2},
     };
 }
 
@@ -26,6 +28,13 @@ double prizeOf(const QString& playType, double fallback) {
     for (const CalcPlayType& p : playTypes())
         if (p.label == playType)
             return p.prize;
+    return fallback;
+}
+
+int fullBetsOf(const QString& playType, int fallback) {
+    for (const CalcPlayType& p : playTypes())
+        if (p.label == playType)
+            return p.fullBets;
     return fallback;
 }
 

@@ -194,8 +194,14 @@ bool DigitPool::add(QStringView number) {
             return false;
         v = v * 10 + (c.unicode() - u'0');
     }
-    if (!_flags[v]) {
-        _flags[v] = true;
+    return addValue(v);
+}
+
+bool DigitPool::addValue(int value) {
+    if (value < 0 || value >= _flags.size())
+        return false;
+    if (!_flags[value]) {
+        _flags[value] = true;
         ++_size;
     }
     return true;

@@ -60,6 +60,8 @@ public:
     int digits() const { return _digits; }
     // A number of at most `digits` ASCII digits, read left-padded with zeros; false for anything else.
     bool add(QStringView number);
+    // The same for a number already read: false when it has more than `digits` digits.
+    bool addValue(int value);
     bool containsValue(int value) const { return value >= 0 && value < _flags.size() && _flags[value]; }
     qsizetype size() const { return _size; } // distinct numbers
 

@@ -28,6 +28,7 @@ namespace {
 constexpr int kLabelWidth = 72;
 constexpr int kSuffixWidth = 20;
 constexpr int kMinColumnWidth = 100; // seven columns: the table is at least 700 wide
+constexpr int kRiskColumnWidth = 84;
 
 
 QLabel* fieldLabel(const QString& text, QWidget* parent) {
@@ -324,6 +325,29 @@ void CalcDialog::finishForm(const QString& note) {
         _tabChain.first()->setFocus();
 }
 
+void CalcDialog::addRisk(ChaseRiskPanel* risk) {
+    _risk = risk;
+    risk->setParent(_form);
+    int at = 0; // before the buttons, the first layout of the form
+    while (at < _formLayout->count() && !_formLayout->itemAt(at)->layout())
+        ++at;
+    _formLayout->insertWidget(at, risk);
+    // The field takes its place in the tab order, right before 立即计算.
+    const qsizetype run = _tabChain.indexOf(_run);
+    if (auto* field = risk->findChild<QLineEdit*>(); field && run > 0) {
+        setTabOrder(_tabChain.at(run - 1), field);
+        setTabOrder(field, _run);
+    }
+    auto* result = static_cast<QVBoxLayout*>(_result->layout());
+    result->insertWidget(result->indexOf(_message) + 1, risk->summaryLabel());
+    _table->setColumnCount(int(_texts.headers.size() + ChaseRisk::headers().size()));
+    _table->setHorizontalHeaderLabels(_texts.headers + ChaseRisk::headers());
+    // Nine columns still fit beside the form of a 1280 window, and stay over 700 wide together.
+    _table->horizontalHeader()->setMinimumSectionSize(kRiskColumnWidth);
+    connect(risk, &ChaseRiskPanel::changed, this, &CalcDialog::showResult);
+    showResult();
+}
+
 bool CalcDialog::belowTarget(int) const {
     return false;
 }
@@ -334,6 +358,8 @@ void CalcDialog::refreshForm() {
     for (const auto& refresh : _refreshers)
         refresh();
     syncChoices();
+    if (_risk)
+        _risk->follow();
 }
 
 void CalcDialog::calculate() {
@@ -343,14 +369,18 @@ void CalcDialog::calculate() {
 
 void CalcDialog::resetForm() {
     runReset();
+    if (_risk)
+        _risk->reset();
     refreshForm();
     showResult();
 }
 
 void CalcDialog::copyTable() {
-    const std::optional<CalcCopy> copy = tableCopy();
+    std::optional<CalcCopy> copy = tableCopy();
     if (!copy)
         return;
+    if (_risk)
+        copy = _risk->extendCopy(*copy);
     Clipboard::setText(copy->text);
     Snackbar::show(this, copy->notice, kCopyNoticeMs);
 }
@@ -369,10 +399,14 @@ void CalcDialog::showResult() {
     _tail->changeSize(0, 0, QSizePolicy::Minimum,
                       !hasRows && !text.isEmpty() ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     _result->layout()->invalidate();
+    if (_risk)
+        _risk->evaluate(list);
 
     _table->setRowCount(int(list.size()));
     for (int r = 0; r < list.size(); ++r) {
-        const QStringList cells = rowCells(r);
+        QStringList cells = rowCells(r);
+        if (_risk)
+            cells += _risk->cells(r);
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             item->setTextAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #pragma once
 #include "calc/calc_table.h"
 #include "calc/calc_tables.h"
+#include "calc/chase_risk_panel.h"
 #include "components/tool_dialog.h"
 
 #include <functional>
@@ -35,6 +36,11 @@ public:
     void calculate(); // 立即计算
     void resetForm(); // 重置
     void copyTable(); // 复制表格
+
+    // 中奖风险: its field goes into the form before the buttons, its columns into the table and the
+    // copy, its summary above the table.
+    void addRisk(ChaseRiskPanel* risk);
+    ChaseRiskPanel* risk() const { return _risk; }
 
 protected:
     CalcDialog(const CalcDialogTexts& texts, const QString& iconName, int formWidth, QWidget* parent);
@@ -100,12 +106,18 @@ private:
     QTableWidget* _table;
     QLabel* _empty;
     QSpacerItem* _tail;
+    ChaseRiskPanel* _risk = nullptr;
 };
 
 // Binds the frame to one calculator; the dialogs add only their own form parts.
 template <typename Calc> class BoundCalcDialog : public CalcDialog {
 public:
     Calc& calculator() { return _calc; }
+    // The chase risk, fed by this calculator's play type and bet count.
+    void addRisk() {
+        CalcDialog::addRisk(new ChaseRiskPanel(
+            [this] { return ChaseRiskInputs{_calc.form().playType, _calc.form().bets}; }, this));
+    }
 
 protected:
     BoundCalcDialog(const QString& iconName, int formWidth, QWidget* parent)

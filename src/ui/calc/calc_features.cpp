@@ -10,12 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Dialog> void registerCalculator(const QString& id, const QString& label) {
+template <typename Dialog> void registerCalculator(const QString& id, const QString& label, bool withRisk = false) {
     Feature f{id, u"工具"_s, label, Feature::Kind::Dialog};
-    f.open = [](HomePage* home) {
+    f.open = [withRisk](HomePage* home) {
         // Modal without blocking: the menu stays responsive to the event loop and tests.
         auto* d = new Dialog(home->window());
         d->setAttribute(Qt::WA_DeleteOnClose);
+        if (withRisk)
+            d->addRisk();
         d->open();
     };
     FeatureRegistry::add(std::move(f));
@@ -24,7 +26,7 @@ template <typename Dialog> void registerCalculator(const QString& id, const QStr
 } // namespace
 
 void registerCalcFeatures() {
-    registerCalculator<ChaseCalculatorDialog>(u"calc.chase"_s, u"追号计算器"_s);
-    registerCalculator<MultiplierCalculatorDialog>(u"calc.multiplier"_s, u"倍投计算器"_s);
+    registerCalculator<ChaseCalculatorDialog>(u"calc.chase"_s, u"追号计算器"_s, true);
+    registerCalculator<MultiplierCalculatorDialog>(u"calc.multiplier"_s, u"倍投计算器"_s, true);
     registerCalculator<WaveCalculatorDialog>(u"calc.wave"_s, u"推波计算器"_s);
 }

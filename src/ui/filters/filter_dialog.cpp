@@ -99,6 +99,13 @@ FilterDialog::FilterDialog(int size, Preferences& prefs, QWidget* parent)
 
 FilterDialog::~FilterDialog() = default;
 
+void FilterDialog::addPanel(QWidget* panel) {
+    QWidget* body = _scroll->widget();
+    panel->setParent(body);
+    // On top: seen without scrolling past every section.
+    static_cast<QVBoxLayout*>(body->layout())->insertWidget(0, panel);
+}
+
 void FilterDialog::addPresetsButton() {
     auto* presets = new QToolButton(titleBar());
     presets->setObjectName(u"presetsButton"_s);

@@ -40,6 +40,8 @@ public:
     bool walksOffThread() const { return _async; }
     // The walk itself; tests put a slower one in to watch the waiting state.
     void setWalker(Walker walker) { _walker = std::move(walker); }
+    // A panel above the sections, scrolling with them (the back-test).
+    void addPanel(QWidget* panel);
 
     void generate();
     void generateInverse();

@@ -2,8 +2,11 @@
 
 #include "app/app_context.h"
 #include "app/feature_registry.h"
+#include "filters/backtest_panel.h"
 #include "filters/filter_dialog.h"
 #include "home/home_page.h"
+#include "lottery/api_service.h"
+#include "lottery/lottery_provider.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +15,11 @@ namespace {
 template <typename Dialog> void registerFilter(const QString& id, const QString& label) {
     Feature f{id, u"工具"_s, label, Feature::Kind::Dialog};
     f.open = [](HomePage* home) {
-        auto* d = new Dialog(home->context()->preferences(), home->window());
+        AppContext* ctx = home->context();
+        auto* d = new Dialog(ctx->preferences(), home->window());
         d->setAttribute(Qt::WA_DeleteOnClose);
+        d->addPanel(new BacktestPanel(&d->state(), ctx->verifyService(), ctx->api()->catalogue().orderedList(),
+                                      ctx->lottery()->currentLotteryType(), d));
         d->open();
     };
     FeatureRegistry::add(std::move(f));

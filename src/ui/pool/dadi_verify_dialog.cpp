@@ -186,6 +186,8 @@ void DadiVerifyDialog::rebuild() {
     _updateButtons.clear();
     _positionBoxes.clear();
     _figures.clear();
+    if (_poolPanel)
+        _poolPanel->setParent(this); // outlives the content it sat in
     if (_content) {
         // Rebuilt from a resize that may arrive inside one of its own events: it goes afterwards.
         _content->hide();
@@ -481,6 +483,11 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     }, _numbers);
     poolLay->addWidget(head);
     poolLay->addWidget(_numbers, 1);
+    if (_poolPanel) {
+        _poolPanel->setParent(pool);
+        poolLay->addWidget(_poolPanel);
+        _poolPanel->show();
+    }
     lay->addWidget(pool, 1);
 
     QWidget* bottom = row(w);
@@ -494,11 +501,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
         Clipboard::setText(c.text);
         notice(c.notice);
     });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        _model->clearNumbers();
-        _numbersSync->setTextSilently(QString());
-        refreshCaption();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { replacePool(QString()); });
     hbox(bottom)->addWidget(run);
     hbox(bottom)->addWidget(copy);
     hbox(bottom)->addWidget(clear);
@@ -642,12 +645,27 @@ void DadiVerifyDialog::runVerify() {
 void DadiVerifyDialog::pasteNumbers() {
     // Bound to this dialog: a paste that returns after it closed is dropped.
     PasteHelper::tryPaste(this, u"粘贴大底号码"_s, [this](const std::optional<QString>& text) {
-        if (!text || !isVisible())
-            return;
-        _model->setNumbersText(*text);
-        _numbersSync->setTextSilently(*text);
-        refreshCaption();
+        if (text && isVisible())
+            replacePool(*text);
     });
+}
+
+void DadiVerifyDialog::addPoolPanel(QWidget* panel) {
+    _poolPanel = panel;
+    panel->setParent(this);
+    _built = false;
+    arrange();
+}
+
+QString DadiVerifyDialog::currentPool() {
+    _numbersSync->flush();
+    return _model->numbersText();
+}
+
+void DadiVerifyDialog::replacePool(const QString& text) {
+    _model->setNumbersText(text);
+    _numbersSync->setTextSilently(text);
+    refreshCaption();
 }
 
 

@@ -39,6 +39,11 @@ public:
     DadiVerifyModel& model() { return *_model; }
     bool isNarrow() const { return _narrow; }
 
+    // A panel under the pool field (the set operations); it moves along when the layout changes.
+    void addPoolPanel(QWidget* panel);
+    QString currentPool();
+    void replacePool(const QString& text);
+
     void refreshHistory();
     void runVerify();
     void pasteNumbers();
@@ -101,5 +106,6 @@ private:
     QLabel* _caption = nullptr;
     QPlainTextEdit* _numbers = nullptr;
     PoolTextSync* _numbersSync = nullptr;
+    QPointer<QWidget> _poolPanel;
     QLabel* _status = nullptr;
 };

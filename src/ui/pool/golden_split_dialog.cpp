@@ -207,7 +207,8 @@ void GoldenSplitDialog::placePanels(bool wide) {
         auto* lay = new QVBoxLayout(column);
         lay->setContentsMargins(8, 8, 8, 8);
         lay->setSpacing(8);
-        _left->setFixedHeight(400);
+        // The pool field keeps its height when a panel sits under it.
+        _left->setFixedHeight(400 + (_poolPanel ? _poolPanel->sizeHint().height() + 8 : 0));
         _right->setFixedHeight(500);
         lay->addWidget(_left);
         lay->addWidget(_right);
@@ -281,14 +282,31 @@ void GoldenSplitDialog::notice(const QString& text) {
 void GoldenSplitDialog::pasteInput() {
     // Bound to this dialog: a paste that returns after it closed is dropped.
     PasteHelper::tryPaste(this, u"粘贴大底号码"_s, [this](const std::optional<QString>& text) {
-        if (!text || !isVisible())
-            return;
-        _model.pasteInput(*text);
-        _poolSync->setTextSilently(*text);
-        refreshCount();
-        refreshCheck();
-        refreshGroups();
+        if (text && isVisible())
+            replacePool(*text);
     });
+}
+
+void GoldenSplitDialog::addPoolPanel(QWidget* panel) {
+    _poolPanel = panel;
+    auto* lay = static_cast<QVBoxLayout*>(_left->layout());
+    panel->setParent(_left);
+    lay->insertWidget(lay->indexOf(_pool) + 1, panel);
+    if (_placed && !_wide)
+        placePanels(false);
+}
+
+QString GoldenSplitDialog::currentPool() {
+    _poolSync->flush();
+    return _model.poolText();
+}
+
+void GoldenSplitDialog::replacePool(const QString& text) {
+    _model.pasteInput(text);
+    _poolSync->setTextSilently(text);
+    refreshCount();
+    refreshCheck();
+    refreshGroups();
 }
 
 void GoldenSplitDialog::clearInput() {

@@ -25,6 +25,12 @@ public:
     const GoldenSplit& model() const { return _model; }
     bool isWide() const { return _wide; }
 
+    // A panel under the pool field (the set operations) and the pool it works on.
+    void addPoolPanel(QWidget* panel);
+    QString currentPool();
+    // As a paste does: the groups and the check message go.
+    void replacePool(const QString& text);
+
     void pasteInput();
     void clearInput();
     void copyInput();
@@ -60,6 +66,7 @@ private:
     QPlainTextEdit* _pool = nullptr;
     PoolTextSync* _poolSync = nullptr;
     ChipGroup* _types = nullptr;
+    QWidget* _poolPanel = nullptr;
     QPushButton* _copyAllButton = nullptr;
     QWidget* _groupsHost = nullptr;
     QVBoxLayout* _groupsLayout = nullptr;
