@@ -351,9 +351,8 @@ private Q_SLOTS:
     // A plan list above the client's body cap says what it is, not "HTTP 0".
     void oversizedPlanListSaysSo() {
         Fixture f;
-        QByteArray body = R"({"ok":true,"data":[)";
-        const QByteArray plan = R"({"id":"p","lotteryType":"腾讯分分彩","playType":"三星直选","numbers":")" +
-                                QByteArray(1000, '1') + R"("},)";
+        QByteArray body = "{\"ok\":true,\"data\":[";
+        const QByteArray plan = "{\"id\":\"p\",\"playType\":\"x\",\"numbers\":\"" + QByteArray(1000, '1') + "\"},";
         while (body.size() < 17 * 1024 * 1024)
             body += plan;
         body.chop(1);
