@@ -9,10 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 void addDialog(const QString& id, const QString& label, std::function<void(HomePage*)> open) {
-    Feature f;
-    f.id = id;
-    f.label = label;
-    f.kind = Feature::Kind::Dialog;
+    Feature f{id, QString(), label, Feature::Kind::Dialog};
     f.open = std::move(open);
     FeatureRegistry::add(std::move(f));
 }

@@ -12,6 +12,9 @@ class QWidget;
 struct Feature {
     enum class Kind { Page, Dialog };
 
+    Feature(QString id, QString category, QString label, Kind kind = Kind::Page)
+        : id(std::move(id)), category(std::move(category)), label(std::move(label)), kind(kind) {}
+
     QString id;       // stable: the remembered menu choice stores it
     QString category; // side-menu section; empty for screens reached from a button
     QString label;    // the menu text, unique
