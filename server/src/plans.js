@@ -60,6 +60,11 @@ function planColumns(plan) {
 
 const MAX_PAGE_SIZE = 500;
 
+// A user's plans, narrowed by lottery name and play type when those are not
+// empty; listing, paging and clearing must all agree on it.
+const MINE = "owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)";
+const mineArgs = (userId, lotteryName, playType) => [userId, lotteryName, lotteryName, playType, playType];
+
 function fromRow(r, bet = JSON.parse(r.bet)) {
   return { id: String(r.id), ...bet, ...JSON.parse(r.progress) };
 }
@@ -87,11 +92,22 @@ class Plans {
 
   async list(userId, lotteryName, playType) {
     const rows = await this.db.all(
-      `SELECT id, bet, progress FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)
-       ORDER BY created_at, id`,
-      [userId, lotteryName, lotteryName, playType, playType],
+      `SELECT id, bet, progress FROM plans WHERE ${MINE} ORDER BY created_at, id`,
+      mineArgs(userId, lotteryName, playType),
     );
     return rows.map((r) => toWire(fromRow(r)));
+  }
+
+  // One page of what list answers, with the number of plans the filter matches.
+  async listPage(userId, lotteryName, playType, { page = 1, pageSize = MAX_PAGE_SIZE } = {}) {
+    const args = mineArgs(userId, lotteryName, playType);
+    const size = Math.min(Math.max(pageSize, 1), MAX_PAGE_SIZE);
+    const rows = await this.db.all(
+      `SELECT id, bet, progress FROM plans WHERE ${MINE} ORDER BY created_at, id LIMIT ? OFFSET ?`,
+      [...args, size, (page - 1) * size],
+    );
+    const total = await this.db.get(`SELECT COUNT(*) AS n FROM plans WHERE ${MINE}`, args);
+    return { plans: rows.map((r) => toWire(fromRow(r))), total: Number(total.n), page, pageSize: size };
   }
 
   // The player's won and lost plans decided within [from, to) (local time
@@ -117,10 +133,7 @@ class Plans {
   }
 
   async clear(userId, lotteryName, playType) {
-    const r = await this.db.run(
-      "DELETE FROM plans WHERE owner_id = ? AND (CAST(? AS TEXT) = '' OR lottery_type = ?) AND (CAST(? AS TEXT) = '' OR play_type = ?)",
-      [userId, lotteryName, lotteryName, playType, playType],
-    );
+    const r = await this.db.run(`DELETE FROM plans WHERE ${MINE}`, mineArgs(userId, lotteryName, playType));
     return r.changes;
   }
 

@@ -113,9 +113,14 @@ function register(router, app) {
     v.text(rq.query.get('lotteryCode') ?? '', 'lotteryCode', { max: 50 }),
     v.text(rq.query.get('playType') ?? '', 'playType', { max: 20 }),
   ];
+  // Paged only when asked: older clients read the whole list as a bare array.
   get('/api/plans', async (rq) => {
     const { user } = await rq.auth();
-    return { data: await plans.list(user.id, ...planFilter(rq)) };
+    const filter = planFilter(rq);
+    if (!rq.query.has('page')) return { data: await plans.list(user.id, ...filter) };
+    const page = v.queryInt(rq.query.get('page'), 'page', { min: 1, max: 100000, fallback: 1 });
+    const pageSize = v.queryInt(rq.query.get('pageSize'), 'pageSize', { min: 1, max: MAX_PAGE_SIZE, fallback: MAX_PAGE_SIZE });
+    return { data: await plans.listPage(user.id, ...filter, { page, pageSize }) };
   });
   // The player's record: won and lost plans by the day they were decided, a page at a time.
   get('/api/plans/finished', async (rq) => {

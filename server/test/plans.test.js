@@ -71,8 +71,69 @@ test('plans', async (t) => {
     assert.deepEqual((await call(base, 'GET', '/api/plans', { token: u.token })).json.data.map((p) => p.playType), ['二星直选']);
   });
 
+  await t.test('with page the list comes a page at a time, filtered and counted', async () => {
+    const u = await newUser(base);
+    const other = await newUser(base);
+    const start = await nextIssue(base, 'TXFFC');
+    const send = async (token, body) => (await call(base, 'POST', '/api/plans', { token, body })).json.id;
+    // Sent newest first, so creation order is the reverse of the ids.
+    const ids = [];
+    for (let i = 4; i >= 0; i--) ids[i] = await send(u.token, plan(start, 2, { createdAt: `2026-05-21T10:0${i}:00.000` }));
+    const twoStar = await send(u.token, plan(start, 2, { playType: '二星直选', selectedNumbers: {}, extraCombos: [[3, 4]], singleStyleNumbers: ['12'], createdAt: '2026-05-21T09:00:00.000' }));
+    const qq = await send(u.token, plan(await nextIssue(base, 'QQFFC'), 2, { lotteryType: 'QQ分分彩', createdAt: '2026-05-21T11:00:00.000' }));
+    await send(other.token, plan(start, 2, { createdAt: '2026-05-21T10:02:30.000' }));
+    const paged = async (query) => {
+      const r = await call(base, 'GET', `/api/plans${query}`, { token: u.token });
+      assert.equal(r.status, 200, query);
+      return r.json.data;
+    };
+
+    const q = `?lotteryCode=${encodeURIComponent('腾讯分分彩')}&playType=${encodeURIComponent('定位胆')}`;
+    const pages = [];
+    for (let page = 1; page <= 3; page++) {
+      const d = await paged(`${q}&page=${page}&pageSize=2`);
+      assert.deepEqual([d.total, d.page, d.pageSize], [5, page, 2]);
+      pages.push(d.plans);
+    }
+    assert.deepEqual(pages.map((p) => p.length), [2, 2, 1]);
+    assert.deepEqual(pages.flat().map((p) => p.id), ids, 'creation order, every plan once');
+    assert.deepEqual(pages.flat(), (await call(base, 'GET', `/api/plans${q}`, { token: u.token })).json.data, 'the same plans as the whole list');
+    assert.deepEqual(await paged(`${q}&page=4&pageSize=2`), { plans: [], total: 5, page: 4, pageSize: 2 });
+
+    // Without pageSize a page holds up to 500; the filter narrows the count as well as the plans.
+    for (const [query, expected] of [
+      ['', [twoStar, ...ids, qq]],
+      [`?lotteryCode=${encodeURIComponent('腾讯分分彩')}`, [twoStar, ...ids]],
+      [`?playType=${encodeURIComponent('定位胆')}`, [...ids, qq]],
+      [`?lotteryCode=${encodeURIComponent('QQ分分彩')}&playType=${encodeURIComponent('二星直选')}`, []],
+    ]) {
+      const d = await paged(`${query}${query ? '&' : '?'}page=1`);
+      assert.deepEqual([d.plans.map((p) => p.id), d.total, d.pageSize], [expected, expected.length, 500], query);
+    }
+
+    const plain = (await call(base, 'GET', '/api/plans', { token: u.token })).json.data;
+    assert.ok(Array.isArray(plain), 'no page: the bare array as before');
+    assert.deepEqual(plain.map((p) => p.id), [twoStar, ...ids, qq]);
+    assert.deepEqual((await call(base, 'GET', '/api/plans?page=1', { token: other.token })).json.data.total, 1);
+  });
+
+  await t.test('bad paging values are refused', async () => {
+    const u = await newUser(base);
+    for (const [query, error] of [
+      ['?page=0', '参数 page 必须在 1 到 100000 之间'],
+      ['?page=-1', '参数 page 必须是整数'],
+      ['?page=x', '参数 page 必须是整数'],
+      ['?page=1&pageSize=0', '参数 pageSize 必须在 1 到 500 之间'],
+      ['?page=1&pageSize=501', '参数 pageSize 必须在 1 到 500 之间'],
+      ['?page=1&pageSize=2.5', '参数 pageSize 必须是整数'],
+    ]) {
+      const r = await call(base, 'GET', `/api/plans${query}`, { token: u.token });
+      assert.deepEqual([r.status, r.json.error], [400, error], query);
+    }
+  });
+
   await t.test('plan calls need a session', async () => {
-    for (const [method, path] of [['GET', '/api/plans'], ['POST', '/api/plans'], ['DELETE', '/api/plans']]) {
+    for (const [method, path] of [['GET', '/api/plans'], ['GET', '/api/plans?page=1'], ['POST', '/api/plans'], ['DELETE', '/api/plans']]) {
       const r = await call(base, method, path, { body: method === 'POST' ? {} : undefined });
       assert.equal(r.status, 401);
       assert.equal(r.json.error, '未登录或登录已过期');
