@@ -6,6 +6,7 @@
 #include "pool/verify_engine.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -153,9 +154,60 @@ void BM_ChartCells300_Widest_Reference(benchmark::State& state) {
 
 constexpr int kViewportHeight = 800;
 
-// Cells, statistics and the painted columns of a 300-row page of the widest view, for the rows an
-// 800-px viewport shows (argument 0) or for the whole page (argument 1), as the grid does it.
+// A repaint of the whole 300-row page of the widest view: caption, header, issue column, body
+// and statistics, the grid built once as a view or page change builds it.
 void BM_ChartPaint300_Widest(benchmark::State& state) {
+    QString name;
+    const ChartViewConfig config = widestView(&name);
+    LotteryChartGrid grid(config, makeDraws(300));
+    QImage page(grid.fullSize(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&page);
+        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs);
+        p.end();
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    state.counters["Mpx"] = page.width() * double(page.height()) / 1e6;
+    state.SetLabel(QString(name + u", whole page"_qs).toStdString());
+}
+
+// 导出 PNG of that page, into memory.
+void BM_ChartExportPng(benchmark::State& state) {
+    QString name;
+    const LotteryChartGrid grid(widestView(&name), makeDraws(300));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        if (!grid.writePng(u"腾讯分分彩 · 五星 · 基本走势"_qs, &out))
+            state.SkipWithError("not written");
+        bytes = out.size();
+    }
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
+// The straightforward export: a page with an alpha channel, saved with the writer's defaults.
+void BM_ChartExportPng_Defaults(benchmark::State& state) {
+    QString name;
+    const LotteryChartGrid grid(widestView(&name), makeDraws(300));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QImage image(grid.fullSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs);
+        p.end();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        image.save(&out, "PNG");
+        bytes = out.size();
+    }
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
+// Cells, statistics and the painted columns of a 300-row page of the widest view, for the rows an
+// 800-px viewport shows (argument 0) or for the whole page (argument 1), grid built included.
+void BM_ChartBuildPaint300_Widest(benchmark::State& state) {
     const bool wholePage = state.range(0) != 0;
     QString name;
     const ChartViewConfig config = widestView(&name);
@@ -182,7 +234,7 @@ void BM_ChartPaint300_Widest(benchmark::State& state) {
 }
 
 // The straightforward version: one label widget per cell, the rows of the same band rendered.
-void BM_ChartPaint300_Widest_Reference(benchmark::State& state) {
+void BM_ChartBuildPaint300_Widest_Reference(benchmark::State& state) {
     const bool wholePage = state.range(0) != 0;
     QString name;
     const ChartViewConfig config = widestView(&name);
@@ -317,8 +369,11 @@ bool sameResults() {
 BENCHMARK(BM_ChartCells300_Widest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_Widest_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_MostCells)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChartPaint300_Widest)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartPaint300_Widest_Reference)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint300_Widest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartExportPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartExportPng_Defaults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartBuildPaint300_Widest)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartBuildPaint300_Widest_Reference)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyPool_100k_5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifyPool_100k_5000_Reference)->Unit(benchmark::kMicrosecond);
 

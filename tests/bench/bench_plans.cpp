@@ -1,13 +1,27 @@
-// Verifying running plans against one new draw.
+// Plans at scale: verifying running plans against a new draw, reading the plan list, and the
+// text panel after a draw.
+#include "components/text_line_view.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_catalogue.h"
+#include "platform/preferences.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_service.h"
+#include "plans/plan_template.h"
+#include "plans/plan_text_panel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,25 +73,35 @@ int naiveVerify(QList<PlanRecord>& plans, const QString& issue, const QString& c
     return changed;
 }
 
-void BM_VerifyPlans_10000(benchmark::State& state) {
+// The store holds these plans as if it had loaded them (a benchmark may reach into it).
+void fill(PlanProvider& store, const QList<PlanRecord>& plans) {
+    auto& held = const_cast<QList<PlanRecord>&>(store.plans());
+    held = plans;
+    held.detach();
+}
+
+void BM_VerifyPlans(benchmark::State& state) {
     LotteryCatalogue cat;
     QNetworkAccessManager nam;
     PlanService service(&nam, QUrl(u"http://127.0.0.1:9"_qs), nullptr);
-    const QList<PlanRecord> plans = makePlans(10000);
+    const QList<PlanRecord> plans = makePlans(int(state.range(0)));
+    PlanProvider store(&service, &cat);
+    fill(store, plans);
+    for (auto& p : const_cast<QList<PlanRecord>&>(store.plans()))
+        p.prepare(); // as after the first draw since loading
+    const QList<PlanRecord> prepared = store.plans();
     for (auto _ : state) {
         state.PauseTiming();
-        PlanProvider store(&service, &cat);
-        for (const PlanRecord& p : plans)
-            const_cast<QList<PlanRecord>&>(store.plans()).append(p);
+        fill(store, prepared);
         state.ResumeTiming();
         store.onNewDraw(u"腾讯分分彩"_qs, u"20260521-0905"_qs, u"1,3,5,7,9"_qs);
     }
 }
-BENCHMARK(BM_VerifyPlans_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyPlans)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_VerifyPlans_10000_Naive(benchmark::State& state) {
+void BM_VerifyPlans_Naive(benchmark::State& state) {
     LotteryCatalogue cat;
-    const QList<PlanRecord> plans = makePlans(10000);
+    const QList<PlanRecord> plans = makePlans(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         QList<PlanRecord> copy = plans;
@@ -86,7 +110,157 @@ void BM_VerifyPlans_10000_Naive(benchmark::State& state) {
         benchmark::DoNotOptimize(naiveVerify(copy, u"20260521-0905"_qs, u"1,3,5,7,9"_qs, cat));
     }
 }
-BENCHMARK(BM_VerifyPlans_10000_Naive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyPlans_Naive)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// --- Reading the plan list ---------------------------------------------------------------
+
+// Answers the plan list from bodies made beforehand, handed back from the event loop as the
+// HTTP client hands a network answer over (unread when the request asks for that).
+class MemoryPlanService : public PlanService {
+public:
+    MemoryPlanService(QNetworkAccessManager* nam, QList<QByteArray> pages)
+        : PlanService(nam, QUrl(u"http://127.0.0.1:9"_qs), nullptr), _pages(std::move(pages)) {}
+
+protected:
+    void send(const HttpClient::Request& request, QObject* context, HttpClient::Done done) override {
+        const int page = request.query.queryItemValue(u"page"_qs).toInt();
+        const QByteArray body = page >= 1 && page <= _pages.size() ? _pages[page - 1] : QByteArray("{\"ok\":true}");
+        const bool raw = request.rawReply;
+        QTimer::singleShot(0, context, [body, done, raw] {
+            HttpResponse r;
+            r.status = 200;
+            r.raw = body;
+            r.contentType = u"application/json"_qs;
+            done(raw ? r : HttpClient::decoded(r));
+        });
+    }
+
+private:
+    QList<QByteArray> _pages;
+};
+
+// About 530 bytes a plan on the wire, as players' stored plans are.
+QList<QByteArray> planPages(const QList<PlanRecord>& plans, int pageSize) {
+    QList<QByteArray> pages;
+    for (qsizetype from = 0; from < plans.size(); from += pageSize) {
+        QJsonArray items;
+        for (qsizetype i = from; i < qMin(plans.size(), from + pageSize); ++i)
+            items.append(plans[i].toJson());
+        const QJsonObject data{{u"plans"_qs, items}, {u"total"_qs, plans.size()},
+                               {u"page"_qs, from / pageSize + 1}, {u"pageSize"_qs, pageSize}};
+        pages << QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson(QJsonDocument::Compact);
+    }
+    return pages;
+}
+
+QList<PlanRecord> viewPlans(int n) {
+    QList<PlanRecord> plans = makePlans(n);
+    for (PlanRecord& p : plans) {
+        p.lotteryType = u"腾讯分分彩"_qs;
+        p.playType = u"定位胆"_qs;
+        p.singleStyleNumbers = p.singleStyleNumbers.mid(0, 10);
+    }
+    return plans;
+}
+
+void BM_LoadPlans(benchmark::State& state) {
+    QNetworkAccessManager nam;
+    const QList<QByteArray> pages = planPages(viewPlans(int(state.range(0))), PlanService::kListPageSize);
+    qint64 bytes = 0;
+    for (const QByteArray& b : pages)
+        bytes += b.size();
+    MemoryPlanService service(&nam, pages);
+    LotteryCatalogue cat;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlanProvider store(&service, &cat);
+        QEventLoop loop;
+        QObject::connect(&store, &PlanProvider::changed, &loop, [&] {
+            if (!store.loadedKeys().isEmpty() || store.lastError())
+                loop.quit();
+        });
+        state.ResumeTiming();
+        store.refresh(u"腾讯分分彩"_qs, u"定位胆"_qs);
+        loop.exec();
+        if (store.plans().size() != state.range(0))
+            state.SkipWithError("not every plan loaded");
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_LoadPlans)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- A new draw with the plans in view -------------------------------------------------------
+
+struct PanelBench {
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(u"p.ini"_qs)};
+    TemplateProvider templates{&prefs};
+    QNetworkAccessManager nam;
+    PlanService service{&nam, QUrl(u"http://127.0.0.1:9"_qs), nullptr};
+    LotteryCatalogue cat;
+    PlanProvider store{&service, &cat};
+    QList<PlanRecord> plans;
+
+    explicit PanelBench(int n) : plans(viewPlans(n)) {
+        for (PlanRecord& p : plans)
+            p.prepare(); // as the store keeps them after their first draw
+        store.followTemplates(&templates);
+        fill(store, plans);
+    }
+    void draw() { store.onNewDraw(u"腾讯分分彩"_qs, u"20260521-0905"_qs, u"1,3,5,7,9"_qs); }
+};
+
+// Through the store's notification and the panel until the text on screen is painted.
+void BM_NewDrawTextPanel(benchmark::State& state) {
+    PanelBench b(int(state.range(0)));
+    PlanTextPanel panel(&b.store, &b.templates, {});
+    panel.resize(640, 900);
+    panel.show();
+    auto* view = panel.findChild<TextLineView*>();
+    QImage screen(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QString before;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(b.store, b.plans);
+        b.store.notifyListeners();
+        before = view->text();
+        state.ResumeTiming();
+        b.draw();
+        view->viewport()->render(&screen);
+    }
+    if (view->text() == before || view->lineCount() < state.range(0))
+        state.SkipWithError("the panel did not show the draw");
+}
+BENCHMARK(BM_NewDrawTextPanel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The straightforward panel: a rich text view given the whole text, then every paragraph set to
+// the line height, as the panel did before it laid out only what it shows.
+void BM_NewDrawTextPanel_WholeDocument(benchmark::State& state) {
+    PanelBench b(int(state.range(0)));
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edit.resize(640, 800);
+    edit.show();
+    QObject::connect(&b.store, &PlanProvider::changed, &edit, [&] {
+        edit.setPlainText(b.store.getAllPlansText());
+        QTextCursor c(edit.document());
+        c.select(QTextCursor::Document);
+        QTextBlockFormat f;
+        f.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        c.mergeBlockFormat(f);
+    });
+    QImage screen(edit.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(b.store, b.plans);
+        b.store.notifyListeners();
+        state.ResumeTiming();
+        b.draw();
+        edit.viewport()->render(&screen);
+    }
+}
+BENCHMARK(BM_NewDrawTextPanel_WholeDocument)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A stored plan whose selectedNumbers list holds 100000 values (a hostile or corrupted record).
 QJsonObject hugeSelection() {
@@ -121,7 +295,9 @@ BENCHMARK(BM_ReadPlan_100000Selected_Naive)->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

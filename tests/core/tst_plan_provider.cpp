@@ -9,9 +9,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using Reply = ScriptedHttpServer::Reply;
 
@@ -361,6 +363,45 @@ private Q_SLOTS:
         f.store.setCurrentPlayType(u"三星直选"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(f.store.lastError().has_value(), 20000);
         QCOMPARE(*f.store.lastError(), u"加载计划失败: 计划数据过大，无法一次加载全部计划"_qs);
+    }
+
+    // The list comes a page at a time; the store takes it only when every page is in.
+    void planListReadsEveryPage_data() {
+        QTest::addColumn<int>("refusedPage");
+        QTest::newRow("all pages") << 0;
+        QTest::newRow("page 3 refused") << 3;
+    }
+    void planListReadsEveryPage() {
+        QFETCH(int, refusedPage);
+        Fixture f;
+        constexpr int kTotal = 1100, kSize = 500;
+        QList<int> asked;
+        f.server.handle("GET /api/plans", [&](const ScriptedHttpServer::Request& r) {
+            const QUrlQuery q(QUrl(QString::fromUtf8(r.target)).query());
+            const int page = q.queryItemValue(u"page"_qs).toInt();
+            asked << page;
+            if (page == refusedPage)
+                return ScriptedHttpServer::json(500, R"({"ok":false,"error":"数据库繁忙"})");
+            QJsonArray plans;
+            for (int i = (page - 1) * kSize; i < qMin(kTotal, page * kSize); ++i)
+                plans.append(QJsonObject{{u"id"_qs, QString::number(i)}, {u"lotteryType"_qs, kTx},
+                                         {u"playType"_qs, u"定位胆"_qs},
+                                         {u"createdAt"_qs, QDateTime(QDate(2026, 5, 21), QTime(9, 0)).addSecs(i).toString(Qt::ISODate)}});
+            const QJsonObject data{{u"plans"_qs, plans}, {u"total"_qs, kTotal}, {u"page"_qs, page}, {u"pageSize"_qs, kSize}};
+            return ScriptedHttpServer::json(200, QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson());
+        });
+        f.store.ensureCurrentLoaded();
+        QTRY_VERIFY(f.store.loadedKeys().size() == 1 || f.store.lastError());
+        std::sort(asked.begin(), asked.end());
+        QCOMPARE(asked, (QList<int>{1, 2, 3}));
+        if (refusedPage) {
+            QCOMPARE(*f.store.lastError(), u"数据库繁忙"_qs);
+            QVERIFY(f.store.plans().isEmpty()); // never a part of the list
+            return;
+        }
+        QCOMPARE(f.store.plans().size(), kTotal);
+        for (int i = 0; i < kTotal; ++i)
+            QCOMPARE(f.store.plans().at(i).id, QString::number(i));
     }
 
     void startingViewLoadsWithoutSwitching() {

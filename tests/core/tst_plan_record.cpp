@@ -106,6 +106,12 @@ private Q_SLOTS:
                                                     << u"1,2,3,4"_qs << false << QStringList{};
         QTest::newRow("四星直选 后四") << plan(kSiXingZhiXuan, {{1, 2, 3, 4}}, {u"0123"_qs}) << u"9,0,1,2,3"_qs << true
                                        << QStringList{u"后四"_qs};
+        QTest::newRow("三星直选 leading zero is a digit") << plan(kSanXingZhiXuan, {{0, 1, 2}}, {u"12"_qs, u"012"_qs})
+                                                           << u"0,1,2,5,5"_qs << true << QStringList{u"前三"_qs};
+        QTest::newRow("三星直选 shorter number is not it") << plan(kSanXingZhiXuan, {{0, 1, 2}}, {u"12"_qs, u"1a"_qs})
+                                                           << u"0,1,2,5,5"_qs << false << QStringList{};
+        QTest::newRow("unknown play type") << plan(u"大小单双"_qs, {{0, 1}}, {u"31"_qs}) << u"3,1,0,0,0"_qs << false
+                                           << QStringList{};
     }
     void hitRules() {
         QFETCH(PlanRecord, p);
@@ -114,6 +120,54 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QCOMPARE(p.checkHit(parseDrawnNumbers(code)), hit);
         QCOMPARE(won(p, code).getHitPositionNames(), names);
+        // The same once the record keeps its play type and numbers in checking form.
+        p.prepare();
+        QCOMPARE(p.checkHit(parseDrawnNumbers(code)), hit);
+        QCOMPARE(won(p, code).getHitPositionNames(), names);
+    }
+
+    // What a prepared record keeps follows every later change of the fields it came from.
+    void preparedFormFollowsTheFields() {
+        PlanRecord p = plan(kErXingZhiXuan, {{0, 1}}, {u"31"_qs});
+        p.prepare();
+        QVERIFY(p.checkHit({3, 1, 0, 0, 0}));
+        p.singleStyleNumbers[0] = u"42"_qs; // changed in place
+        QVERIFY(!p.checkHit({3, 1, 0, 0, 0}));
+        QVERIFY(p.checkHit({4, 2, 0, 0, 0}));
+        p.prepare();
+        QVERIFY(!p.checkHit({2, 4, 0, 0, 0}));
+        p.playType = kErXingHunXuan;
+        QCOMPARE(p.kind(), Kind::ErXingHunXuan);
+        QVERIFY(p.checkHit({2, 4, 0, 0, 0}));
+        p.prepare();
+        QCOMPARE(p.startPoint()->serial, 1);
+        p.startIssue[p.startIssue.size() - 1] = u'2';
+        QCOMPARE(p.startPoint()->serial, 2);
+        p.prepare();
+        p.endIssue = u"bad"_qs;
+        QVERIFY(!p.endPoint());
+        QCOMPARE(p.startPoint()->day, QDate(2026, 5, 21).toJulianDay());
+    }
+
+    void createdAtSpellings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: the time of reading
+        const QDateTime t(QDate(2026, 5, 21), QTime(10, 0, 5, 120));
+        QTest::newRow("as written") << u"2026-05-21T10:00:05.120"_qs << t;
+        QTest::newRow("space for T") << u"2026-05-21 10:00:05.120"_qs << t;
+        QTest::newRow("no milliseconds") << u"2026-05-21T10:00:05"_qs << t.addMSecs(-120);
+        QTest::newRow("with offset") << u"2026-05-21T02:00:05.120Z"_qs << QDateTime(t.date(), QTime(2, 0, 5, 120), Qt::UTC);
+        QTest::newRow("day 30 of February") << u"2026-02-30T10:00:05.120"_qs << QDateTime();
+        QTest::newRow("letters") << u"2026-05-2xT10:00:05.120"_qs << QDateTime();
+    }
+    void createdAtSpellings() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const PlanRecord r = PlanRecord::fromJson(QJsonObject{{u"createdAt"_qs, text}});
+        if (expected.isValid())
+            QCOMPARE(r.createdAt, expected);
+        else
+            QVERIFY(qAbs(r.createdAt.secsTo(QDateTime::currentDateTime())) < 5);
     }
 
     void winIncome_data() {

@@ -7,6 +7,7 @@
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_provider.h"
 #include "net/socket_service.h"
+#include "components/text_line_view.h"
 #include "plans/plan_text_panel.h"
 #include "plans/plan_provider.h"
 #include "theme/theme.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
-#include <QTextEdit>
 
 namespace {
 
@@ -110,8 +110,8 @@ private Q_SLOTS:
 
         // Back on the plan's lottery, the panel shows the verified text.
         home->changeLotteryType(u"腾讯分分彩"_qs);
-        auto* text = home->findChild<PlanTextPanel*>()->findChild<QTextEdit*>(u"planText"_qs);
-        QTRY_VERIFY(text->toPlainText().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
+        auto* text = home->findChild<PlanTextPanel*>()->findChild<TextLineView*>(u"planText"_qs);
+        QTRY_VERIFY(text->text().contains(hit ? u"中(1)"_qs : u"进行中(2)"_qs));
     }
     // With the polls held back for seconds, a draw still reaches the header and the running
     // plan within a second: it came on the live channel.

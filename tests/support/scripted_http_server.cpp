@@ -60,7 +60,9 @@ void ScriptedHttpServer::onReadable(QTcpSocket* s) {
 
 void ScriptedHttpServer::answer(QTcpSocket* s, const Request& r) {
     const QByteArray path = r.target.split('?').value(0);
-    const Reply reply = _routes.value(r.method + ' ' + path, _default);
+    const QByteArray key = r.method + ' ' + path;
+    const auto handler = _handlers.constFind(key);
+    const Reply reply = handler != _handlers.cend() ? (*handler)(r) : _routes.value(key, _default);
     if (reply.mode == Reply::Mode::Stall)
         return;
     QPointer<QTcpSocket> sock(s);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <functional>
 
 // A loopback HTTP/1.1 server whose answers a test scripts: any status, body and content type,
 // a delay, a stall (never answers) or closing the connection without an answer.
@@ -42,6 +43,9 @@ public:
     // Every request gets `reply` unless a route ("GET /api/me") has its own.
     void setDefault(const Reply& reply) { _default = reply; }
     void route(const QByteArray& methodAndPath, const Reply& reply) { _routes.insert(methodAndPath, reply); }
+    // A route whose answer depends on the request (its query, say); before the fixed routes.
+    using Handler = std::function<Reply(const Request&)>;
+    void handle(const QByteArray& methodAndPath, Handler handler) { _handlers.insert(methodAndPath, std::move(handler)); }
     // A backend with nothing in it: no lotteries, no draws, no planners, no plans. Routes set
     // afterwards take precedence.
     void routeEmptyBackend() {
@@ -64,6 +68,7 @@ private:
 
     Reply _default;
     QHash<QByteArray, Reply> _routes;
+    QHash<QByteArray, Handler> _handlers;
     QList<Request> _requests;
     QHash<QTcpSocket*, QByteArray> _buffers;
     QTcpServer _server; // last: its sockets die first, while the buffers still exist

@@ -2,6 +2,7 @@
 #include "app/app_context.h"
 #include "app/features.h"
 #include "components/snackbar.h"
+#include "components/text_line_view.h"
 #include "home/home_page.h"
 #include "home/side_menu.h"
 #include "lottery/issue_calculator.h"
@@ -27,9 +28,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
 
 namespace {
 
@@ -170,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(Theme::tone(f.label(u"planProfitTotal"_qs)), tone);
         QCOMPARE(Theme::tone(f.label(u"planProfitRate"_qs)), tone);
         const QString text = f.ctx->plans()->getAllPlansText();
-        QCOMPARE(f.in<QTextEdit>(f.panel(), u"planText"_qs)->toPlainText(), text);
+        QCOMPARE(f.in<TextLineView>(f.panel(), u"planText"_qs)->text(), text);
         QCOMPARE(Clipboard::text(), text);
         QCOMPARE(Snackbar::current(&f.window)->text(), u"已复制到剪贴板"_qs);
     }
@@ -197,7 +195,7 @@ private Q_SLOTS:
         PlanProvider* plans = f.ctx->plans();
         plans->submitPlan(plan(u"d"_qs, u"定位胆"_qs, 2, 3));
         plans->submitPlan(plan(u"z"_qs, u"二星直选"_qs, 2, 1));
-        auto text = [&] { return f.in<QTextEdit>(panel, u"planText"_qs)->toPlainText(); };
+        auto text = [&] { return f.in<TextLineView>(panel, u"planText"_qs)->text(); };
         QVERIFY(text().contains(u"定位胆 2期 3注 进行中(1)"_qs));
         f.select(u"二星直选"_qs);
         QCOMPARE(f.panel(), panel.data()); // the same panel, now showing the other view
@@ -211,11 +209,6 @@ private Q_SLOTS:
         plans->submitPlan(plan(u"q"_qs, u"二星直选"_qs, 2, 1, u"QQ分分彩"_qs));
         f.serveDraws(R"({"issue":"20260521-0958","code":"3,7,0,0,0"})", R"({"issue":"20260521-0958","code":"0,0,0,0,0"})");
         QTRY_VERIFY(text().contains(u"二星直选 2期 1注 进行中(2)"_qs)); // the QQ plan missed
-        // The rewritten text keeps the panel's line height on every line.
-        const QTextDocument* doc = f.in<QTextEdit>(panel, u"planText"_qs)->document();
-        QVERIFY(doc->blockCount() > 1);
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            QCOMPARE(b.blockFormat().lineHeight(), 150.0);
         const auto byId = [&](const QString& id) {
             for (const PlanRecord& p : plans->plans())
                 if (p.id == id)
@@ -262,7 +255,7 @@ private Q_SLOTS:
         f.button(page, u"templateUse:"_qs + id)->click();
         f.select(u"定位胆"_qs);
         QCOMPARE(f.label(u"planTextTemplate"_qs)->text(), u"当前模板: 新模板"_qs);
-        QVERIFY(f.in<QTextEdit>(f.panel(), u"planText"_qs)->toPlainText().startsWith(u"老王 0958-0959期"_qs));
+        QVERIFY(f.in<TextLineView>(f.panel(), u"planText"_qs)->text().startsWith(u"老王 0958-0959期"_qs));
     }
 
     void builtInTemplateRow() {

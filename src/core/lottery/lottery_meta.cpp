@@ -38,9 +38,9 @@ QList<int> parseDrawnNumbers(const QString& code) {
     QList<int> out;
     if (code.isEmpty())
         return out;
-    const QStringList pieces = code.split(QLatin1Char(','));
-    out.reserve(pieces.size());
-    for (const QString& p : pieces) {
+    // Views, not pieces: won plans read their drawn code whenever their text is written.
+    out.reserve(code.count(QLatin1Char(',')) + 1);
+    for (QStringView p : QStringView(code).tokenize(QLatin1Char(','))) {
         bool ok = false;
         const int v = p.trimmed().toInt(&ok);
         out << (ok ? v : 0);

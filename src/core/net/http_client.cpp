@@ -141,6 +141,20 @@ QUrl HttpClient::urlFor(const Request& request) const {
     return url;
 }
 
+HttpResponse HttpClient::decoded(const HttpResponse& in) {
+    HttpResponse r;
+    r.status = in.status;
+    if (isJsonContentType(in.contentType) && !in.raw.trimmed().isEmpty()) {
+        QJsonParseError pe{};
+        const QJsonDocument doc = QJsonDocument::fromJson(in.raw, &pe);
+        if (pe.error == QJsonParseError::NoError)
+            r.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    }
+    if (!r.isJson())
+        r.text = QString::fromUtf8(in.raw);
+    return r;
+}
+
 HttpCall* HttpClient::send(const Request& request, QObject* context, Done done) {
     auto* call = new HttpCall(this);
     const bool bound = context != nullptr;
@@ -269,7 +283,8 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
     connect(reply, &QNetworkReply::readyRead, timer, restartReceive);
 
     const bool allStatuses = _settings.allStatuses;
-    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, refusedMessage, allStatuses, finish] {
+    const bool rawReply = request.rawReply;
+    connect(reply, &QNetworkReply::finished, this, [reply, call, timer, deadline, timedOut, refused, refusedMessage, allStatuses, rawReply, finish] {
         timer->stop();
         deadline->stop();
         reply->deleteLater();
@@ -310,15 +325,8 @@ void HttpClient::dispatch(const Request& request, const QString& token, HttpCall
         HttpResponse r;
         r.status = status;
         const QByteArray raw = reply->readAll();
-        const QString ct = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (isJsonContentType(ct) && !raw.trimmed().isEmpty()) {
-            QJsonParseError pe{};
-            const QJsonDocument doc = QJsonDocument::fromJson(raw, &pe);
-            if (pe.error == QJsonParseError::NoError)
-                r.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-        }
-        if (!r.isJson())
-            r.text = QString::fromUtf8(raw);
-        finish(r);
+        r.raw = raw;
+        r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        finish(rawReply ? r : HttpClient::decoded(r));
     });
 }

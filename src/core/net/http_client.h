@@ -38,6 +38,8 @@ struct HttpResponse {
     int status = 0;
     QJsonValue json = QJsonValue(QJsonValue::Undefined); // unless the body was JSON
     QString text;    // the body as text when it was not JSON
+    QByteArray raw;  // the body as it came, for a request that asked for it (then json and text are unset)
+    QString contentType; // with raw
     bool isJson() const { return !json.isUndefined(); }
 };
 
@@ -88,9 +90,14 @@ public:
         std::function<void(qint64 sent, qint64 total)> uploadProgress;
         Auth auth = Auth::None;
         QString givenToken;                // Auth::Given
+        // The body is handed over unread in HttpResponse::raw: for callers with a reader of
+        // their own (large lists), so the body is not decoded twice.
+        bool rawReply = false;
     };
 
     using Done = std::function<void(const HttpOutcome&)>;
+    // A raw response read the usual way: JSON when the content type says so and it decodes.
+    static HttpResponse decoded(const HttpResponse& raw);
 
     HttpClient(QNetworkAccessManager* nam, QUrl baseUrl, Settings settings, SecretStore* secrets,
                QObject* parent = nullptr);

@@ -10,8 +10,8 @@
 #include "plans/play_types.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -99,7 +99,7 @@ void PlanProvider::refresh(const QString& lottery, const QString& playType) {
     const quint64 generation = _generation;
     const quint64 sentAt = ++_clock;
     _service->list(lottery, playType, this,
-                   [this, lottery, playType, key, generation, sentAt](const Result<QList<PlanRecord>>& r) {
+                   [this, lottery, playType, key, generation, sentAt](Result<QList<PlanRecord>> r) {
         if (generation != _generation)
             return; // loaded for the previous account
         _loading.remove(key);
@@ -116,10 +116,10 @@ void PlanProvider::refresh(const QString& lottery, const QString& playType) {
                 }
                 return true;
             });
-            for (const PlanRecord& p : r.value())
-                if (!kept.contains(p.id))
-                    _plans.append(p);
-            sortByCreated();
+            QList<PlanRecord> loaded = std::move(r.value());
+            if (!kept.isEmpty())
+                loaded.removeIf([&](const PlanRecord& p) { return kept.contains(p.id); });
+            mergeByCreated(std::move(loaded));
             _loadedKeys.insert(key);
         } else if (r.failure().is(PlanService::failureType())) {
             _lastError = r.failure().message;
@@ -130,6 +130,27 @@ void PlanProvider::refresh(const QString& lottery, const QString& playType) {
         }
         Q_EMIT changed();
     });
+}
+
+void PlanProvider::mergeByCreated(QList<PlanRecord> loaded) {
+    // Both lists are in creation order as a rule (the server sends them so): merging them moves
+    // each record once, where sorting the joined list of 100000 plans would move them many times.
+    const auto byCreated = [](const PlanRecord& a, const PlanRecord& b) { return a.createdAt < b.createdAt; };
+    if (!std::is_sorted(loaded.cbegin(), loaded.cend(), byCreated))
+        std::stable_sort(loaded.begin(), loaded.end(), byCreated);
+    if (_plans.isEmpty()) {
+        _plans = std::move(loaded);
+        return;
+    }
+    if (!std::is_sorted(_plans.cbegin(), _plans.cend(), byCreated))
+        sortByCreated();
+    QList<PlanRecord> merged;
+    merged.reserve(_plans.size() + loaded.size());
+    // The store's own before loaded ones of the same time, as a stable sort of both would have it.
+    std::merge(std::make_move_iterator(_plans.begin()), std::make_move_iterator(_plans.end()),
+               std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()),
+               std::back_inserter(merged), byCreated);
+    _plans = std::move(merged);
 }
 
 void PlanProvider::submitPlan(const PlanRecord& plan) {
@@ -202,20 +223,24 @@ void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const
     if (lottery.isEmpty() || issue.isEmpty() || code.isEmpty())
         return;
     const QList<int> digits = parseDrawnNumbers(code);
-    const std::optional<IssueParts> drawn = IssueCalculator::parse(issue);
+    // The draw's issue is read once; each plan keeps its own issues read (PlanRecord::prepare).
+    const std::optional<IssueParts> drawnParts = IssueCalculator::parse(issue);
+    const std::optional<IssuePoint> drawn =
+        drawnParts ? std::optional(IssuePoint{drawnParts->date.toJulianDay(), drawnParts->serial}) : std::nullopt;
+    const qint64 perDay = IssueCalculator::getMaxPerDay(lottery, _catalogue);
     // Unparsable issues give a difference of 0, as the issue arithmetic defines.
-    auto diff = [](const std::optional<IssueParts>& a, const std::optional<IssueParts>& b, int perDay) -> qint64 {
-        return a && b ? IssueCalculator::diffParts(*a, *b, perDay) : 0;
+    auto diff = [perDay = perDay < 1 ? 1440 : perDay](const std::optional<IssuePoint>& a,
+                                                     const std::optional<IssuePoint>& b) -> qint64 {
+        return a && b ? perDay * (b->day - a->day) + b->serial - a->serial : 0;
     };
-    const int perDay = IssueCalculator::getMaxPerDay(lottery, _catalogue);
     bool changedAny = false;
     for (PlanRecord& plan : _plans) {
         // Lotteries share issue numbers: another lottery's digits must never judge this plan.
         if (plan.status != QLatin1String("inProgress") || plan.lotteryType != lottery)
             continue;
-        const auto start = IssueCalculator::parse(plan.startIssue);
-        const qint64 fromStart = diff(start, drawn, perDay);
-        if (fromStart < 0 || diff(drawn, IssueCalculator::parse(plan.endIssue), perDay) < 0)
+        const PlanRecord::Prepared& known = plan.prepare();
+        const qint64 fromStart = diff(known.start, drawn);
+        if (fromStart < 0 || diff(drawn, known.end) < 0)
             continue; // outside the plan's issues
         const qint64 period = fromStart + 1;
         if (period < 1 || period > plan.totalPeriods)
@@ -224,7 +249,7 @@ void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const
                         [&](const PeriodResult& r) { return r.issue == issue; }))
             continue;
         const bool hit = plan.checkHit(digits);
-        const int m = plan.multiplierAt(int(period));
+        const int m = known.multiplierAt(int(period));
         plan.periodResults.append(PeriodResult{issue, code, hit, m});
         plan.currentPeriodIndex = int(period);
         if (hit) {
@@ -242,32 +267,74 @@ void PlanProvider::onNewDraw(const QString& lottery, const QString& issue, const
         Q_EMIT changed();
 }
 
+namespace {
+
+// The serial after the last dash, when it is all digits; else the issue as it is.
+QStringView shortIssueView(QStringView issue) {
+    qsizetype i = issue.size();
+    while (i > 0 && issue[i - 1] >= u'0' && issue[i - 1] <= u'9')
+        --i;
+    if (i == issue.size() || i == 0 || issue[i - 1] != u'-')
+        return issue;
+    return issue.mid(i);
+}
+
+// Digits straight into the text, without a string of their own.
+void appendNumber(QString& out, qint64 v) {
+    char16_t buf[24];
+    int n = 0;
+    const bool negative = v < 0;
+    quint64 u = negative ? 0 - quint64(v) : quint64(v);
+    do {
+        buf[23 - n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        buf[23 - n++] = u'-';
+    out.append(QStringView(buf + 24 - n, n));
+}
+
+} // namespace
+
 QString PlanProvider::shortIssue(const QString& issue) {
-    static const QRegularExpression tail(QStringLiteral("-(\\d+)$"));
-    const auto m = tail.match(issue);
-    return m.hasMatch() ? m.captured(1) : issue;
+    const QStringView v = shortIssueView(issue);
+    return v.size() == issue.size() ? issue : v.toString();
+}
+
+void PlanProvider::appendPlanText(QString& out, const PlanRecord& plan, const PlanTemplate& t) {
+    // Written straight into `out`: the text panel writes one line per plan on every draw.
+    out += t.signature + QLatin1Char(' ') + shortIssueView(plan.startIssue) + QLatin1Char('-') +
+           shortIssueView(plan.endIssue) + QStringLiteral("期 [直选] ") + plan.playType + QLatin1Char(' ');
+    appendNumber(out, plan.totalPeriods);
+    out += QStringLiteral("期 ");
+    appendNumber(out, plan.totalBets);
+    out += QStringLiteral("注 ");
+    if (plan.status == QLatin1String("win")) {
+        out += t.textWin + QLatin1Char('(');
+        appendNumber(out, plan.winAtPeriod);
+        out += QLatin1Char(')');
+        if (t.showWinPosition) {
+            const QStringList names = plan.getHitPositionNames();
+            if (!names.isEmpty())
+                out += QLatin1Char('(') + names.join(QLatin1Char('|')) + QLatin1Char(')');
+        }
+    } else if (plan.status == QLatin1String("lose")) {
+        out += t.textLose + QLatin1Char('(');
+        appendNumber(out, plan.totalPeriods);
+        out += QLatin1Char(')');
+    } else {
+        out += t.textInProgress + QLatin1Char('(');
+        appendNumber(out, plan.currentPeriodIndex);
+        out += QLatin1Char(')');
+    }
+    if (t.showProfit && plan.status != QLatin1String("inProgress"))
+        out += QStringLiteral(" 盈亏:") + TextNumbers::money(plan.profit());
 }
 
 QString PlanProvider::generatePlanText(const PlanRecord& plan) const {
-    const TemplatePtr tp = planTemplate();
-    const PlanTemplate& t = *tp;
-    QString status;
-    if (plan.status == QLatin1String("win")) {
-        status = t.textWin + QLatin1Char('(') + QString::number(plan.winAtPeriod) + QLatin1Char(')');
-        const QStringList names = plan.getHitPositionNames();
-        if (t.showWinPosition && !names.isEmpty())
-            status += QLatin1Char('(') + names.join(QLatin1Char('|')) + QLatin1Char(')');
-    } else if (plan.status == QLatin1String("lose")) {
-        status = t.textLose + QLatin1Char('(') + QString::number(plan.totalPeriods) + QLatin1Char(')');
-    } else {
-        status = t.textInProgress + QLatin1Char('(') + QString::number(plan.currentPeriodIndex) + QLatin1Char(')');
-    }
-    QString profit;
-    if (t.showProfit && plan.status != QLatin1String("inProgress"))
-        profit = QStringLiteral(" 盈亏:") + TextNumbers::money(plan.profit());
-    return t.signature + QLatin1Char(' ') + shortIssue(plan.startIssue) + QLatin1Char('-') + shortIssue(plan.endIssue) +
-           QStringLiteral("期 [直选] ") + plan.playType + QLatin1Char(' ') + QString::number(plan.totalPeriods) +
-           QStringLiteral("期 ") + QString::number(plan.totalBets) + QStringLiteral("注 ") + status + profit;
+    QString out;
+    appendPlanText(out, plan, *planTemplate());
+    return out;
 }
 
 QString PlanProvider::successLine(int finished, int won, bool twoDecimals) {
@@ -338,28 +405,33 @@ QString PlanProvider::generateDetailText(const PlanRecord& plan) const {
 }
 
 QString PlanProvider::getAllPlansText() const {
-    const QList<PlanRecord> plans = currentPlans();
-    if (plans.isEmpty())
-        return {};
     const TemplatePtr tp = planTemplate();
     const PlanTemplate& t = *tp;
     QString out;
-    for (const PlanRecord& p : plans)
-        out += generatePlanText(p) + QLatin1Char('\n');
-    out += QLatin1Char('\n');
-    const PlanRecord& last = plans.last();
-    if (last.status == QLatin1String("inProgress"))
-        return out + generateDetailText(last);
-    if (t.showSuccessRate) {
-        int finished = 0, won = 0;
-        for (const PlanRecord& p : plans) {
-            finished += p.status != QLatin1String("inProgress");
-            won += p.status == QLatin1String("win");
-        }
-        out += successLine(finished, won, true) + QLatin1Char('\n');
+    const PlanRecord* last = nullptr;
+    int finished = 0, won = 0;
+    for (const PlanRecord& p : _plans) {
+        if (p.playType != _currentPlayType || p.lotteryType != _currentLotteryType)
+            continue;
+        if (!last)
+            out.reserve(qsizetype(_plans.size()) * 64);
+        appendPlanText(out, p, t);
+        out += QLatin1Char('\n');
+        finished += p.status != QLatin1String("inProgress");
+        won += p.status == QLatin1String("win");
+        last = &p;
     }
-    if (!last.periodResults.isEmpty()) {
-        const PeriodResult& r = last.periodResults.last();
+    if (!last)
+        return {};
+    out += QLatin1Char('\n');
+    if (last->status == QLatin1String("inProgress")) {
+        out += generateDetailText(*last);
+        return out;
+    }
+    if (t.showSuccessRate)
+        out += successLine(finished, won, true) + QLatin1Char('\n');
+    if (!last->periodResults.isEmpty()) {
+        const PeriodResult& r = last->periodResults.last();
         out += QStringLiteral("最新开奖号: ") + r.issue + QLatin1Char(' ') + QString(r.code).remove(QLatin1Char(',')) +
                QLatin1Char('\n');
     }

@@ -61,7 +61,9 @@ private:
     void syncSubmit(const PlanRecord& plan);
     void syncClear(const QString& lottery, const QString& playType, const QList<PlanRecord>& removed);
     void sortByCreated();
+    void mergeByCreated(QList<PlanRecord> loaded);
     static QString successLine(int finished, int won, bool twoDecimals);
+    static void appendPlanText(QString& out, const PlanRecord& plan, const PlanTemplate& t);
 
     PlanService* _service;
     const LotteryCatalogue* _catalogue;

@@ -1,13 +1,16 @@
 #include "plans/plan_record.h"
 
+#include "lottery/issue_calculator.h"
 #include "lottery/lottery_meta.h"
 #include "net/json_read.h"
 
 #include <QSet>
 #include "plans/play_types.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <algorithm>
+#include <utility>
 
 using namespace PlayTypes;
 
@@ -36,16 +39,74 @@ struct DigitText {
     QStringView view() const { return QStringView(buf, len); }
 };
 
-bool holds(const QStringList& numbers, const DigitText& t) {
-    if (t.ok)
-        return numbers.contains(t.view());
-    return false;
+// A number of one to five ASCII digits as one int, its length kept so "012" and "12" differ;
+// -1 for anything else.
+int numberKey(QStringView s) {
+    if (s.isEmpty() || s.size() > 5)
+        return -1;
+    int v = 0;
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return int(s.size()) * 100000 + v;
 }
+
+
+// The same text data: literals have no shared header, so their data pointer is compared.
+bool sameText(const QString& a, const QString& b) { return a.constData() == b.constData() && a.size() == b.size(); }
+
+std::optional<IssuePoint> pointOf(const QString& issue) {
+    const auto parts = IssueCalculator::parse(issue);
+    if (!parts)
+        return std::nullopt;
+    return IssuePoint{parts->date.toJulianDay(), parts->serial};
+}
+
+// The digits of a drawn code. The plans a draw decided all hold that draw's code, and their
+// texts read it on every rewrite: the last code read is kept.
+const QList<int>& drawnDigits(const QString& code) {
+    thread_local QString lastCode;
+    thread_local QList<int> lastDigits;
+    if (!sameText(code, lastCode)) {
+        lastDigits = parseDrawnNumbers(code);
+        lastCode = code; // holds the text, so its data cannot be reused for another code
+    }
+    return lastDigits;
+}
+
+} // namespace
+
+// The plan's numbers as the hit tests read them.
+struct PlanNumbers {
+    explicit PlanNumbers(const PlanRecord& p) : list(p.singleStyleNumbers) {
+        if (p.derivedCurrent()) {
+            keys = p.derived->packed.data();
+            keysEnd = keys + p.derived->keyCount;
+        }
+    }
+    bool has(const DigitText& t) const {
+        if (!t.ok)
+            return false;
+        if (!keys)
+            return list.contains(t.view());
+        const int key = numberKey(t.view());
+        return key >= 0 && std::binary_search(keys, keysEnd, key);
+    }
+    bool hasText(const QString& full) const { return list.contains(full); }
+
+    const QStringList& list;
+    const int* keys = nullptr; // the sorted keys, when current
+    const int* keysEnd = nullptr;
+};
+
+namespace {
 
 bool containsDigit(const QList<int>& set, int v) { return set.contains(v); }
 
 // Rule 2: a direct combination hits when its drawn digits, in order, are a held number.
-bool directUnit(const QList<int>& combo, const QList<int>& d, const QStringList& numbers) {
+bool directUnit(const QList<int>& combo, const QList<int>& d, const PlanNumbers& numbers) {
     if (!inRange(combo, d))
         return false;
     DigitText t;
@@ -55,12 +116,12 @@ bool directUnit(const QList<int>& combo, const QList<int>& d, const QStringList&
         QString full;
         for (int p : combo)
             full += QString::number(d[p]);
-        return numbers.contains(full);
+        return numbers.hasText(full);
     }
-    return holds(numbers, t);
+    return numbers.has(t);
 }
 
-bool hunxuanPairUnit(const QList<int>& combo, const QList<int>& d, const QStringList& numbers) {
+bool hunxuanPairUnit(const QList<int>& combo, const QList<int>& d, const PlanNumbers& numbers) {
     if (combo.size() != 2 || !inRange(combo, d))
         return false;
     const int a = d[combo[0]], b = d[combo[1]];
@@ -69,11 +130,11 @@ bool hunxuanPairUnit(const QList<int>& combo, const QList<int>& d, const QString
     DigitText t;
     t.add(qMin(a, b));
     t.add(qMax(a, b));
-    return t.ok ? holds(numbers, t) : numbers.contains(QString::number(qMin(a, b)) + QString::number(qMax(a, b)));
+    return t.ok ? numbers.has(t) : numbers.hasText(QString::number(qMin(a, b)) + QString::number(qMax(a, b)));
 }
 
 // 0: no unit, 1: 组六 unit, 2: 组三 unit.
-int sanxingUnit(const QList<int>& combo, const QList<int>& d, const QStringList& numbers) {
+int sanxingUnit(const QList<int>& combo, const QList<int>& d, const PlanNumbers& numbers) {
     if (combo.size() != 3 || !inRange(combo, d))
         return 0;
     int v[3] = {d[combo[0]], d[combo[1]], d[combo[2]]};
@@ -83,8 +144,8 @@ int sanxingUnit(const QList<int>& combo, const QList<int>& d, const QStringList&
     DigitText t;
     for (int x : v)
         t.add(x);
-    const bool held = t.ok ? holds(numbers, t)
-                           : numbers.contains(QString::number(v[0]) + QString::number(v[1]) + QString::number(v[2]));
+    const bool held = t.ok ? numbers.has(t)
+                           : numbers.hasText(QString::number(v[0]) + QString::number(v[1]) + QString::number(v[2]));
     if (!held)
         return 0;
     return (v[0] != v[1] && v[1] != v[2]) ? 1 : 2;
@@ -97,6 +158,21 @@ bool twoStarSelectionUnit(const QList<int>& combo, const QList<int>& d, const QM
     const auto b = sel.constFind(combo[1]);
     return a != sel.constEnd() && b != sel.constEnd() && containsDigit(*a, d[combo[0]]) &&
            containsDigit(*b, d[combo[1]]);
+}
+
+// The local time zone's offset at a wall time, looked up once per hour of the calendar: a
+// local QDateTime asks the C library, which checks the zone file on every call, and a
+// list of 100000 plans would pay that 100000 times.
+int localOffsetAt(const QDate& date, int hour) {
+    thread_local QHash<qint64, int> offsets;
+    const qint64 bucket = date.toJulianDay() * 24 + hour;
+    if (const auto it = offsets.constFind(bucket); it != offsets.cend())
+        return *it;
+    if (offsets.size() > 4096)
+        offsets.clear();
+    const int offset = QDateTime(date, QTime(hour, 0)).offsetFromUtc();
+    offsets.insert(bucket, offset);
+    return offset;
 }
 
 QJsonArray intArray(const QList<int>& l) {
@@ -152,7 +228,7 @@ PlanRecord PlanRecord::fromJson(const QJsonObject& o) {
     using namespace JsonRead;
     auto v = [&](const char* k) { return o.value(QLatin1String(k)); };
     auto toInt = [](qint64 x) { return int(std::clamp<qint64>(x, INT_MIN, INT_MAX)); };
-    PlanRecord p;
+    PlanRecord p{Undated{}};
     p.id = text(v("id"));
     p.lotteryType = text(v("lotteryType"));
     p.playType = text(v("playType"));
@@ -214,12 +290,37 @@ PlanRecord PlanRecord::fromJson(const QJsonObject& o) {
         pr.multiplier = toInt(parsedInt(ro.value(QLatin1String("multiplier")), 1));
         p.periodResults << pr;
     }
-    QString created = text(v("createdAt"));
-    if (created.size() > 10 && created.at(10) == QLatin1Char(' '))
-        created[10] = QLatin1Char('T');
-    const QDateTime t = QDateTime::fromString(created, Qt::ISODateWithMs);
+    const QDateTime t = createdAtFromText(text(v("createdAt")));
     p.createdAt = t.isValid() ? t : QDateTime::currentDateTime();
     return p;
+}
+
+QDateTime PlanRecord::createdAtFromText(QStringView s) {
+    // Read by position: a general date parser costs more than the rest of the record.
+    const auto num = [&](qsizetype at, qsizetype len) {
+        int v = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const bool shaped = (s.size() == 19 || (s.size() == 23 && s[19] == u'.')) && s[4] == u'-' && s[7] == u'-' &&
+                        (s[10] == u'T' || s[10] == u' ') && s[13] == u':' && s[16] == u':';
+    if (shaped) {
+        const QDate date(num(0, 4), num(5, 2), num(8, 2));
+        const QTime time(num(11, 2), num(14, 2), num(17, 2), s.size() == 23 ? num(20, 3) : 0);
+        if (date.isValid() && time.isValid()) {
+            // Held at the local offset of that hour: it reads, compares and prints as local time.
+            return QDateTime(date, time, Qt::OffsetFromUTC, localOffsetAt(date, time.hour()));
+        }
+    }
+    QString iso = s.toString();
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    return QDateTime::fromString(iso, Qt::ISODateWithMs);
 }
 
 QString PlanRecord::newId(qint64 nowMs) { return QString::number(nowMs, 16); }
@@ -249,15 +350,17 @@ int PlanRecord::countHitPositions(const QList<int>& d) const {
 
 int PlanRecord::countHitCombos(const QList<int>& d) const {
     int hits = 0;
+    const PlanNumbers numbers(*this);
     for (const auto& c : extraCombos)
-        hits += directUnit(c, d, singleStyleNumbers);
+        hits += directUnit(c, d, numbers);
     return hits;
 }
 
 int PlanRecord::countHitCombosHunxuan(const QList<int>& d) const {
     int hits = 0;
+    const PlanNumbers numbers(*this);
     for (const auto& c : extraCombos)
-        hits += hunxuanPairUnit(c, d, singleStyleNumbers);
+        hits += hunxuanPairUnit(c, d, numbers);
     return hits;
 }
 
@@ -270,32 +373,186 @@ int PlanRecord::countHitTwoStarBySelection(const QList<int>& d) const {
 
 std::pair<int, int> PlanRecord::countHitSanXingHunXuan(const QList<int>& d) const {
     int zu6 = 0, zu3 = 0;
+    const PlanNumbers numbers(*this);
     for (const auto& c : extraCombos) {
-        const int u = sanxingUnit(c, d, singleStyleNumbers);
+        const int u = sanxingUnit(c, d, numbers);
         zu6 += u == 1;
         zu3 += u == 2;
     }
     return {zu6, zu3};
 }
 
+namespace {
+
+// A combination as one int: its size in the low 3 bits, then 3 bits per position.
+int packCombo(const QList<int>& c) {
+    int v = int(c.size());
+    for (qsizetype i = 0; i < c.size(); ++i)
+        v |= c[i] << (3 + 3 * i);
+    return v;
+}
+
+// The hit rules on the compact form, for a draw of five digits 0..9.
+bool compactHit(const PlanRecord::Prepared& p, const int* d, bool hasNumbers) {
+    using PlayTypes::Kind;
+    const int* keys = p.packed.data();
+    const int* keysEnd = keys + p.keyCount;
+    const int* combos = keysEnd + p.multiplierCount;
+    auto held = [&](int len, int value) { return std::binary_search(keys, keysEnd, len * 100000 + value); };
+    auto at = [&](int combo, int i) { return d[(combo >> (3 + 3 * i)) & 7]; };
+    switch (p.kind) {
+    case Kind::DingWeiDan:
+        for (int k = 0; k < 5; ++k)
+            if (p.digitMask[k] & (1u << d[k]))
+                return true;
+        return false;
+    case Kind::ErXingHunXuan:
+        if (!hasNumbers)
+            return false;
+        for (int i = 0; i < p.comboCount; ++i) {
+            const int c = combos[i];
+            if ((c & 7) != 2)
+                continue;
+            const int a = at(c, 0), b = at(c, 1);
+            if (a != b && held(2, qMin(a, b) * 10 + qMax(a, b)))
+                return true;
+        }
+        return false;
+    case Kind::SanXingHunXuan:
+        if (!hasNumbers)
+            return false;
+        for (int i = 0; i < p.comboCount; ++i) {
+            const int c = combos[i];
+            if ((c & 7) != 3)
+                continue;
+            int v[3] = {at(c, 0), at(c, 1), at(c, 2)};
+            if (v[0] == v[1] && v[1] == v[2])
+                continue;
+            std::sort(v, v + 3);
+            if (held(3, v[0] * 100 + v[1] * 10 + v[2]))
+                return true;
+        }
+        return false;
+    case Kind::ErXingZhiXuan:
+    case Kind::SanXingZhiXuan:
+    case Kind::SiXingZhiXuan:
+    case Kind::WuXingZhiXuan:
+        for (int i = 0; i < p.comboCount; ++i) {
+            const int c = combos[i];
+            const int size = c & 7;
+            if (hasNumbers) {
+                int value = 0;
+                for (int k = 0; k < size; ++k)
+                    value = value * 10 + at(c, k);
+                if (held(size, value))
+                    return true;
+            } else if (p.kind == Kind::ErXingZhiXuan && size == 2) {
+                const int pa = (c >> 3) & 7, pb = (c >> 6) & 7;
+                if ((p.digitMask[pa] & (1u << d[pa])) && (p.digitMask[pb] & (1u << d[pb])))
+                    return true;
+            }
+        }
+        return false;
+    case Kind::Unknown:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 bool PlanRecord::checkHit(const QList<int>& d) const {
-    if (playType == kDingWeiDan)
+    using PlayTypes::Kind;
+    if (d.size() == 5 && derivedCurrent() && derived->compact &&
+        std::all_of(d.cbegin(), d.cend(), [](int x) { return x >= 0 && x <= 9; }))
+        return compactHit(*derived, d.constData(), !singleStyleNumbers.isEmpty());
+    switch (kind()) {
+    case Kind::DingWeiDan:
         return countHitPositions(d) > 0;
-    if (playType == kErXingHunXuan)
+    case Kind::ErXingHunXuan:
         return !singleStyleNumbers.isEmpty() && countHitCombosHunxuan(d) > 0;
-    if (playType == kSanXingHunXuan) {
+    case Kind::SanXingHunXuan: {
         if (singleStyleNumbers.isEmpty())
             return false;
         const auto [zu6, zu3] = countHitSanXingHunXuan(d);
         return zu6 + zu3 > 0;
     }
-    if (isDirect(playType)) {
+    case Kind::ErXingZhiXuan:
+    case Kind::SanXingZhiXuan:
+    case Kind::SiXingZhiXuan:
+    case Kind::WuXingZhiXuan:
         if (!singleStyleNumbers.isEmpty())
             return countHitCombos(d) > 0;
-        return playType == kErXingZhiXuan && countHitTwoStarBySelection(d) > 0;
+        return kind() == Kind::ErXingZhiXuan && countHitTwoStarBySelection(d) > 0;
+    case Kind::Unknown:
+        break;
     }
     return false;
 }
+
+int PlanRecord::Prepared::multiplierAt(int period) const {
+    return period >= 1 && period <= multiplierCount ? packed[keyCount + period - 1] : 1;
+}
+
+bool PlanRecord::derivedCurrent() const {
+    const Prepared* p = derived.get();
+    return p && sameText(p->playType, playType) && sameText(p->startIssue, startIssue) &&
+           sameText(p->endIssue, endIssue) && p->numbers.isSharedWith(singleStyleNumbers) &&
+           p->selected.isSharedWith(selectedNumbers) && p->combos.isSharedWith(extraCombos) &&
+           p->multipliers.isSharedWith(multipliers);
+}
+
+const PlanRecord::Prepared& PlanRecord::prepare() {
+    if (derivedCurrent())
+        return *derived;
+    auto d = std::make_shared<Prepared>();
+    d->playType = playType;
+    d->startIssue = startIssue;
+    d->endIssue = endIssue;
+    d->numbers = singleStyleNumbers;
+    d->selected = selectedNumbers;
+    d->combos = extraCombos;
+    d->multipliers = multipliers;
+    d->kind = PlayTypes::kindOf(playType);
+    d->start = pointOf(startIssue);
+    d->end = pointOf(endIssue);
+
+    bool compact = true;
+    for (const QString& n : std::as_const(singleStyleNumbers)) // a non-const walk would detach the list
+        if (const int k = numberKey(n); k >= 0)
+            d->packed.append(k);
+    std::sort(d->packed.begin(), d->packed.end());
+    d->keyCount = int(d->packed.size());
+    for (int m : std::as_const(multipliers))
+        d->packed.append(m);
+    d->multiplierCount = int(multipliers.size());
+    for (const QList<int>& c : std::as_const(extraCombos)) {
+        compact = compact && !c.isEmpty() && c.size() <= 5 &&
+                  std::all_of(c.cbegin(), c.cend(), [](int p) { return p >= 0 && p <= 4; });
+        d->packed.append(packCombo(c));
+    }
+    d->comboCount = int(extraCombos.size());
+    for (auto it = selectedNumbers.cbegin(); it != selectedNumbers.cend(); ++it) {
+        compact = compact && it.key() >= 0 && it.key() <= 4;
+        for (int digit : it.value()) {
+            compact = compact && digit >= 0 && digit <= 9;
+            if (compact)
+                d->digitMask[it.key()] |= quint16(1u << digit);
+        }
+    }
+    d->compact = compact;
+    derived = std::move(d);
+    return *derived;
+}
+
+PlayTypes::Kind PlanRecord::kind() const { return derivedCurrent() ? derived->kind : PlayTypes::kindOf(playType); }
+
+std::optional<IssuePoint> PlanRecord::startPoint() const {
+    return derivedCurrent() ? derived->start : pointOf(startIssue);
+}
+
+std::optional<IssuePoint> PlanRecord::endPoint() const { return derivedCurrent() ? derived->end : pointOf(endIssue); }
+
 
 double PlanRecord::winIncome() const {
     if (winAtPeriod < 1)
@@ -303,7 +560,7 @@ double PlanRecord::winIncome() const {
     const int m = multiplierAt(winAtPeriod);
     const PeriodResult* hit = firstHit();
     const QString code = hit ? hit->code : QString();
-    const QList<int> d = parseDrawnNumbers(code);
+    const QList<int> d = drawnDigits(code);
     const bool known = !code.isEmpty();
     if (playType == kDingWeiDan)
         return singlePositionReward() * (known ? countHitPositions(d) : 1) * m;
@@ -348,7 +605,7 @@ QStringList PlanRecord::getHitPositionNames() const {
     const PeriodResult* hit = firstHit();
     if (!hit || hit->code.isEmpty())
         return names;
-    const QList<int> d = parseDrawnNumbers(hit->code);
+    const QList<int> d = drawnDigits(hit->code);
     if (playType == kDingWeiDan) {
         for (auto it = selectedNumbers.begin(); it != selectedNumbers.end(); ++it)
             if (it.key() >= 0 && it.key() < d.size() && it.value().contains(d[it.key()]))
@@ -360,12 +617,12 @@ QStringList PlanRecord::getHitPositionNames() const {
             continue;
         bool unit = false;
         if (isDirect(playType))
-            unit = !singleStyleNumbers.isEmpty() ? directUnit(c, d, singleStyleNumbers)
+            unit = !singleStyleNumbers.isEmpty() ? directUnit(c, d, PlanNumbers{*this})
                                                   : (playType == kErXingZhiXuan && twoStarSelectionUnit(c, d, selectedNumbers));
         else if (playType == kErXingHunXuan)
-            unit = hunxuanPairUnit(c, d, singleStyleNumbers);
+            unit = hunxuanPairUnit(c, d, PlanNumbers{*this});
         else if (playType == kSanXingHunXuan)
-            unit = sanxingUnit(c, d, singleStyleNumbers) != 0;
+            unit = sanxingUnit(c, d, PlanNumbers{*this}) != 0;
         if (unit)
             names << comboShortName(c);
     }

@@ -3,6 +3,7 @@
 #include "net/envelope.h"
 #include "net/http_client.h"
 #include "net/json_read.h"
+#include "plans/plan_list_reader.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -40,19 +41,127 @@ PlanService::PlanService(QNetworkAccessManager* nam, const QUrl& baseUrl, Secret
     : QObject(parent),
       _http(new HttpClient(nam, baseUrl, Envelope::settingsFor(Envelope::Client::Plan), secrets, this)) {}
 
+namespace {
+
+using ListPage = PlanListPage;
+
+// The general reading of a plan list answer, for whatever the fast reader does not take.
+Result<ListPage> readListPage(const QJsonObject& body) {
+    const QJsonValue data = body.value(QLatin1String("data"));
+    ListPage page;
+    QJsonArray items;
+    if (data.isObject()) {
+        const QJsonObject d = data.toObject();
+        const QJsonValue list = d.value(QLatin1String("plans"));
+        if (!list.isArray())
+            return Failure{{}, QStringLiteral("计划数据格式错误"), 200};
+        items = list.toArray();
+        page.paged = true;
+        page.total = std::max<qint64>(0, JsonRead::parsedInt(d.value(QLatin1String("total")), 0));
+        page.pageSize = std::max<qint64>(0, JsonRead::parsedInt(d.value(QLatin1String("pageSize")), 0));
+    } else if (data.isArray()) {
+        items = data.toArray();
+    } else if (!data.isUndefined() && !data.isNull()) {
+        return Failure{{}, QStringLiteral("data 不是数组"), 200};
+    }
+    page.plans.reserve(items.size());
+    for (const QJsonValue& v : items) {
+        if (!v.isObject())
+            return Failure{{}, QStringLiteral("计划数据格式错误"), 200};
+        page.plans << PlanRecord::fromJson(v.toObject());
+    }
+    return page;
+}
+
+// One answer, asked for unread: a plain successful list goes through the fast reader, anything
+// else (errors, odd shapes) the way every other answer is read.
+Result<ListPage> readListAnswer(const HttpOutcome& out) {
+    if (const auto* r = std::get_if<HttpResponse>(&out); r && r->status == 200) {
+        if (std::optional<ListPage> page = PlanListReader::read(r->raw))
+            return std::move(*page);
+    }
+    const HttpOutcome decoded = std::holds_alternative<HttpResponse>(out)
+                                    ? HttpOutcome(HttpClient::decoded(std::get<HttpResponse>(out)))
+                                    : out;
+    QJsonObject body;
+    if (auto f = check(decoded, body))
+        return *f;
+    return readListPage(body);
+}
+
+// Pages of one list request: the first tells how many there are, the rest are asked for
+// together and joined in order once all are in.
+struct ListRun {
+    std::function<void(Result<QList<PlanRecord>>)> done;
+    QList<QList<PlanRecord>> pages;
+    int waiting = 0;
+    bool over = false;
+
+    void fail(const Failure& f) {
+        if (over)
+            return;
+        over = true;
+        done(f);
+    }
+    void finish() {
+        qsizetype n = 0;
+        for (const auto& p : pages)
+            n += p.size();
+        QList<PlanRecord> all;
+        all.reserve(n);
+        for (auto& p : pages)
+            all.append(std::move(p));
+        over = true;
+        done(std::move(all));
+    }
+};
+
+constexpr qint64 kMostPages = 2000; // a million plans; a larger total is not believed
+
+} // namespace
+
+void PlanService::send(const HttpClient::Request& request, QObject* context, HttpClient::Done done) {
+    _http->send(request, context, std::move(done));
+}
+
 void PlanService::list(const QString& lottery, const QString& playType, QObject* context,
-                       std::function<void(const Result<QList<PlanRecord>>&)> done) {
-    HttpClient::Request req;
-    req.path = QStringLiteral("/api/plans");
-    req.query = viewQuery(lottery, playType);
-    req.auth = HttpClient::Auth::Token;
-    _http->send(req, context, [done](const HttpOutcome& out) {
-        QJsonObject body;
-        if (auto f = check(out, body))
-            return done(*f);
-        done(Envelope::readDataList<PlanRecord>(
-            body, [](const QJsonObject& o) { return std::optional<PlanRecord>(PlanRecord::fromJson(o)); },
-            QStringLiteral("计划数据格式错误")));
+                       std::function<void(Result<QList<PlanRecord>>)> done) {
+    auto run = std::make_shared<ListRun>();
+    run->done = std::move(done);
+    auto request = [lottery, playType](int page) {
+        HttpClient::Request req;
+        req.path = QStringLiteral("/api/plans");
+        req.query = viewQuery(lottery, playType);
+        req.query.addQueryItem(QStringLiteral("page"), QString::number(page));
+        req.query.addQueryItem(QStringLiteral("pageSize"), QString::number(kListPageSize));
+        req.auth = HttpClient::Auth::Token;
+        req.rawReply = true;
+        return req;
+    };
+    send(request(1), context, [this, run, request, context](const HttpOutcome& out) {
+        Result<ListPage> first = readListAnswer(out);
+        if (!first)
+            return run->fail(first.failure());
+        ListPage& page = first.value();
+        const qint64 size = page.pageSize > 0 ? page.pageSize : kListPageSize;
+        const qint64 pages = page.paged ? std::min(kMostPages, (page.total + size - 1) / size) : 1;
+        run->pages.resize(std::max<qint64>(1, pages));
+        run->pages[0] = std::move(page.plans);
+        run->waiting = int(run->pages.size()) - 1;
+        if (run->waiting == 0)
+            return run->finish();
+        for (int i = 2; i <= run->pages.size(); ++i) {
+            send(request(i), context, [run, i](const HttpOutcome& out) {
+                if (run->over)
+                    return;
+                Result<ListPage> page = readListAnswer(out);
+                if (!page)
+                    return run->fail(page.failure());
+                run->pages[i - 1] = std::move(page.value().plans);
+                if (--run->waiting == 0)
+                    run->finish();
+            });
+        }
     });
 }
 

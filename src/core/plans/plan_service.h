@@ -1,11 +1,11 @@
 #pragma once
+#include "net/http_client.h"
 #include "plans/plan_record.h"
 #include "util/result.h"
 
 #include <QObject>
 #include <functional>
 
-class HttpClient;
 
 // A won or lost plan and when the draw that decided it was made.
 struct FinishedPlan {
@@ -29,8 +29,11 @@ class PlanService : public QObject {
 public:
     PlanService(QNetworkAccessManager* nam, const QUrl& baseUrl, SecretStore* secrets, QObject* parent = nullptr);
 
+    // All plans of a view, read a page at a time (a server that does not page answers the whole
+    // list at once, which is read as it is).
     void list(const QString& lottery, const QString& playType, QObject* context,
-              std::function<void(const Result<QList<PlanRecord>>&)> done);
+              std::function<void(Result<QList<PlanRecord>>)> done);
+    static constexpr int kListPageSize = 500; // the largest page the server gives
     void submit(const PlanRecord& plan, QObject* context, std::function<void(const Result<QString>&)> done);
     // Finished plans decided between two local days, both included; an invalid date leaves
     // that end open. `page` counts from 1.
@@ -41,6 +44,10 @@ public:
 
     static QString failureType() { return QStringLiteral("PlanServiceException"); }
     HttpClient* http() const { return _http; }
+
+protected:
+    // Where requests leave; the benchmarks answer them from memory.
+    virtual void send(const HttpClient::Request& request, QObject* context, HttpClient::Done done);
 
 private:
     HttpClient* _http;

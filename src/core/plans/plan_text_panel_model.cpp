@@ -1,5 +1,7 @@
 #include "plans/plan_text_panel_model.h"
 
+#include "plans/plan_provider.h"
+
 #include "plans/plan_tally.h"
 #include "util/text_numbers.h"
 
@@ -19,6 +21,20 @@ std::optional<RealisedProfit> realisedProfit(const QList<PlanRecord>& viewPlans)
     PlanTally tally;
     for (const PlanRecord& p : viewPlans)
         tally.add(p);
+    return RealisedProfit{tally.profit(), tally.returnRate()};
+}
+
+std::optional<RealisedProfit> realisedProfit(const PlanProvider& plans) {
+    PlanTally tally;
+    bool any = false;
+    for (const PlanRecord& p : plans.plans()) {
+        if (p.playType != plans.currentPlayType() || p.lotteryType != plans.currentLotteryType())
+            continue;
+        any = true;
+        tally.add(p);
+    }
+    if (!any)
+        return std::nullopt;
     return RealisedProfit{tally.profit(), tally.returnRate()};
 }
 

@@ -5,6 +5,8 @@
 #include <QTime>
 #include <optional>
 
+class PlanProvider;
+
 // What the plan text panel shows besides the text itself.
 namespace PlanTextPanelModel {
 
@@ -23,6 +25,8 @@ struct RealisedProfit {
 
 // None when the view has no plans at all: the panel then shows no profit bar.
 std::optional<RealisedProfit> realisedProfit(const QList<PlanRecord>& viewPlans);
+// The same over the store's current view, read in place.
+std::optional<RealisedProfit> realisedProfit(const PlanProvider& plans);
 
 QString templateText(const QString& templateName); // "当前模板: 系统默认"
 QString updatedText(const QTime& at);              // "最后更新: 09:05:07"

@@ -43,6 +43,13 @@ const QStringList& all() {
     return list;
 }
 
+Kind kindOf(const QString& t) {
+    static const Kind kinds[] = {Kind::DingWeiDan,    Kind::ErXingZhiXuan, Kind::SanXingZhiXuan, Kind::SiXingZhiXuan,
+                                 Kind::WuXingZhiXuan, Kind::ErXingHunXuan, Kind::SanXingHunXuan};
+    const qsizetype i = all().indexOf(t);
+    return i < 0 ? Kind::Unknown : kinds[i];
+}
+
 QString positionShortName(int index) { return index >= 0 && index < 5 ? kShort[index] : QString(); }
 QString positionLongName(int index) { return index >= 0 && index < 5 ? kShort[index] + QStringLiteral("位") : QString(); }
 

@@ -14,6 +14,11 @@ inline const QString kWuXingZhiXuan = QStringLiteral("五星直选");
 inline const QString kErXingHunXuan = QStringLiteral("二星混选");
 inline const QString kSanXingHunXuan = QStringLiteral("三星混选");
 
+// The play types as a closed set: the draw check switches on it instead of comparing names.
+enum class Kind : quint8 { Unknown, DingWeiDan, ErXingZhiXuan, SanXingZhiXuan, SiXingZhiXuan, WuXingZhiXuan,
+                           ErXingHunXuan, SanXingHunXuan };
+Kind kindOf(const QString& playType);
+
 const QStringList& all();
 QString positionShortName(int index); // "万" .. "个"
 QString positionLongName(int index);  // "万位" .. "个位"

@@ -2,6 +2,8 @@
 #include "util/text_pieces.h"
 
 #include <QSet>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -9,6 +11,41 @@ namespace {
 
 template <typename F> void forEachPiece(QStringView text, F f) {
     TextPieces::forEach(text, TextPieces::Separators::Lists, f);
+}
+
+// The distinct pieces of `text`, first occurrences in order, as views into it. Numbers of up to
+// six digits are told apart by a bit per value and length (no hashing, no copy); anything
+// else goes through a hash set.
+QList<QStringView> distinctPieces(QStringView text) {
+    QList<QStringView> out;
+    std::vector<bool> seenDigits[7];
+    QSet<QStringView> seenOther;
+    forEachPiece(text, [&](QStringView piece) {
+        int value = 0;
+        bool digits = piece.size() <= 6;
+        for (qsizetype i = 0; digits && i < piece.size(); ++i) {
+            const char16_t c = piece[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            value = value * 10 + (c - u'0');
+        }
+        if (digits) {
+            std::vector<bool>& seen = seenDigits[piece.size()];
+            if (seen.empty()) {
+                static constexpr int kValues[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+                seen.resize(size_t(kValues[piece.size()]));
+            }
+            if (seen[size_t(value)])
+                return;
+            seen[size_t(value)] = true;
+        } else {
+            const qsizetype before = seenOther.size();
+            seenOther.insert(piece);
+            if (seenOther.size() == before)
+                return;
+        }
+        out << piece;
+    });
+    return out;
 }
 
 } // namespace
@@ -30,7 +67,9 @@ QStringList GoldenSplit::splitTypeLabels() {
 }
 
 void GoldenSplit::dropResults() {
-    _groups.clear();
+    _split.clear();
+    _splitText.clear();
+    _groupCount = 0;
     _checkMessage.clear();
     _checkFailed = false;
 }
@@ -55,20 +94,13 @@ void GoldenSplit::setSplitN(int n) {
 
 QStringList GoldenSplit::parseInput() const {
     QStringList out;
-    QSet<QStringView> seen;
-    forEachPiece(_poolText, [&](QStringView piece) {
-        if (!seen.contains(piece)) {
-            seen.insert(piece);
-            out << piece.toString();
-        }
-    });
+    for (QStringView piece : distinctPieces(_poolText))
+        out << piece.toString();
     return out;
 }
 
 qsizetype GoldenSplit::countOf(QStringView text) {
-    QSet<QStringView> seen;
-    forEachPiece(text, [&](QStringView piece) { seen.insert(piece); });
-    return seen.size();
+    return distinctPieces(text).size();
 }
 
 QString GoldenSplit::countText() const {
@@ -76,16 +108,27 @@ QString GoldenSplit::countText() const {
 }
 
 std::optional<QString> GoldenSplit::split() {
-    const QStringList pool = parseInput();
+    // Views into a copy of the text that is never written to, so they stay valid while the
+    // player edits the box.
+    const QString text = _poolText;
+    QList<QStringView> pool = distinctPieces(text);
     if (pool.isEmpty())
         return u"大底为空，请先粘贴号码"_s;
     if (pool.size() < _splitN)
         return u"号码数量（"_s + QString::number(pool.size()) + u"）小于分组数（"_s +
                QString::number(_splitN) + u"），无法分割"_s;
+    // Lengths in order of first appearance; the usual single length costs no lookup.
+    const qsizetype firstLength = pool.first().size();
     QList<qsizetype> lengths;
-    for (const QString& n : pool)
-        if (!lengths.contains(n.size()))
-            lengths << n.size();
+    lengths << firstLength;
+    QSet<qsizetype> seenLengths;
+    seenLengths.insert(firstLength);
+    for (QStringView n : std::as_const(pool)) {
+        if (n.size() == firstLength || seenLengths.contains(n.size()))
+            continue;
+        seenLengths.insert(n.size());
+        lengths << n.size();
+    }
     if (lengths.size() > 1) {
         QStringList texts;
         for (qsizetype l : lengths)
@@ -93,36 +136,53 @@ std::optional<QString> GoldenSplit::split() {
         return u"号码长度不一致："_s + texts.join(u"、"_s) + u"位混杂，请检查"_s;
     }
 
-    QList<QStringList> groups(_splitN);
-    for (qsizetype i = 0; i < pool.size(); ++i) {
-        const qsizetype missing = i % _splitN;
-        for (qsizetype g = 0; g < _splitN; ++g)
-            if (g != missing)
-                groups[g] << pool.at(i);
-    }
-    _groups = groups;
+    // Group g is the pool without the numbers at g, g + N, g + 2N …: kept as the pool and N, and
+    // written out only for the group a player copies or views.
+    _splitText = text;
+    _split = std::move(pool);
+    _groupCount = _splitN;
     _checkMessage.clear();
     _checkFailed = false;
     return std::nullopt;
 }
 
+qsizetype GoldenSplit::groupSize(int index) const {
+    const qsizetype count = _split.size();
+    return count - (count - index + _groupCount - 1) / _groupCount;
+}
+
+QStringList GoldenSplit::group(int index) const {
+    QStringList out;
+    out.reserve(groupSize(index));
+    for (qsizetype i = 0; i < _split.size(); ++i)
+        if (i % _groupCount != index)
+            out << _split.at(i).toString();
+    return out;
+}
+
+QList<QStringList> GoldenSplit::groups() const {
+    QList<QStringList> out;
+    for (int g = 0; g < _groupCount; ++g)
+        out << group(g);
+    return out;
+}
+
 QString GoldenSplit::groupTitle(int index) const {
-    return u"分割后第 "_s + QString::number(index + 1) + u" 组，注数："_s +
-           QString::number(_groups.at(index).size()) + u" 注"_s;
+    return u"分割后第 "_s + QString::number(index + 1) + u" 组，注数："_s + QString::number(groupSize(index)) + u" 注"_s;
 }
 
 QString GoldenSplit::groupText(int index) const {
-    return _groups.at(index).join(u' ');
+    return group(index).join(u' ');
 }
 
 GoldenSplitCopy GoldenSplit::copyGroup(int index) const {
     return {groupText(index), u"已复制第 "_s + QString::number(index + 1) + u" 组（"_s +
-                                  QString::number(_groups.at(index).size()) + u" 注）"_s};
+                                  QString::number(groupSize(index)) + u" 注）"_s};
 }
 
 QString GoldenSplit::groupViewTitle(int index) const {
     return u"第 "_s + QString::number(index + 1) + u" 组完整号码（"_s +
-           QString::number(_groups.at(index).size()) + u" 注）"_s;
+           QString::number(groupSize(index)) + u" 注）"_s;
 }
 
 GoldenSplitCopy GoldenSplit::copyViewedGroup(int index) const {
@@ -130,13 +190,13 @@ GoldenSplitCopy GoldenSplit::copyViewedGroup(int index) const {
 }
 
 std::optional<GoldenSplitCopy> GoldenSplit::copyAll() const {
-    if (_groups.isEmpty())
+    if (_groupCount == 0)
         return std::nullopt;
     QString text;
-    for (int k = 0; k < _groups.size(); ++k)
-        text += u"========= 第 "_s + QString::number(k + 1) + u" 组（"_s +
-                QString::number(_groups.at(k).size()) + u" 注）=========\n"_s + groupText(k) + u"\n\n"_s;
-    return GoldenSplitCopy{text, u"已复制全部 "_s + QString::number(_groups.size()) + u" 组"_s};
+    for (int k = 0; k < _groupCount; ++k)
+        text += u"========= 第 "_s + QString::number(k + 1) + u" 组（"_s + QString::number(groupSize(k)) +
+                u" 注）=========\n"_s + groupText(k) + u"\n\n"_s;
+    return GoldenSplitCopy{text, u"已复制全部 "_s + QString::number(_groupCount) + u" 组"_s};
 }
 
 void GoldenSplit::verify() {
@@ -146,19 +206,21 @@ void GoldenSplit::verify() {
         _checkMessage = u"请输入要验证的号码"_s;
         return;
     }
-    if (_groups.isEmpty()) {
+    if (_groupCount == 0) {
         _checkMessage = u"请先点「立刻分割」生成分组"_s;
         return;
     }
+    // A pool number is in every group but the one its place leaves it out of.
+    const qsizetype at = _split.indexOf(QStringView(number));
     QStringList hits;
-    for (int g = 0; g < _groups.size(); ++g)
-        if (_groups.at(g).contains(number))
+    for (int g = 0; at >= 0 && g < _groupCount; ++g)
+        if (at % _groupCount != g)
             hits << QString::number(g + 1);
     if (hits.isEmpty()) {
         _checkMessage = u"号码「"_s + number + u"」不在任何分组中（不在大底里）"_s;
         return;
     }
-    const qsizetype n = _groups.size();
+    const qsizetype n = _groupCount;
     const bool expected = hits.size() == n - 1;
     const QString verdict =
         expected ? u"✓ 符合 "_s + QString::number(n) + u" 中 "_s + QString::number(n - 1) + u" 规律"_s

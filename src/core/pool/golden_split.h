@@ -43,7 +43,10 @@ public:
 
     // "立刻分割". Returns the refusal notice, or nothing when the groups were built.
     std::optional<QString> split();
-    const QList<QStringList>& groups() const { return _groups; }
+    int groupCount() const { return _groupCount; }
+    qsizetype groupSize(int index) const;
+    QStringList group(int index) const;
+    QList<QStringList> groups() const; // every group written out
     QString groupTitle(int index) const; // the card: "分割后第 <k> 组，注数：<size> 注"
     QString groupText(int index) const;  // numbers joined by single spaces
     GoldenSplitCopy copyGroup(int index) const;
@@ -68,7 +71,9 @@ private:
     QString _poolText;
     QString _checkText;
     int _splitN = 6;
-    QList<QStringList> _groups;
+    QString _splitText;       // the pool text as split; never written to, _split points into it
+    QList<QStringView> _split; // its numbers; group g lacks the numbers at g + kN
+    int _groupCount = 0; // N of the split, 0 before one
     QString _checkMessage;
     bool _checkFailed = false;
 };

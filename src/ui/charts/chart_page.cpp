@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -341,9 +342,11 @@ void ChartPage::syncPager() {
 bool ChartPage::exportTo(const QString& path) const {
     if (!_grid || !_chartBox->isVisibleTo(this))
         return false;
-    const QImage image = _grid->renderFull(_model->exportCaption(lotteryName()));
-    if (!image.save(path, "PNG")) {
-        qDebug().noquote() << QStringLiteral("[ChartPage] could not write ") + path;
+    // Written beside the target and moved over it at the end: a failed export leaves no half file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !_grid->writePng(_model->exportCaption(lotteryName()), &file) ||
+        !file.commit()) {
+        qDebug().noquote() << QStringLiteral("[ChartPage] could not write ") + path + QStringLiteral(": ") + file.errorString();
         return false;
     }
     return true;

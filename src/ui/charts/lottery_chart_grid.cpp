@@ -2,10 +2,12 @@
 
 #include "theme/theme.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QPaintEvent>
+#include <QImageWriter>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -400,12 +402,15 @@ void LotteryChartGrid::paintStats(QPainter& p, const QRect& exposed) const {
     }
 }
 
-QImage LotteryChartGrid::renderFull(const QString& caption) const {
-    const int w = fixedWidth() + chartWidth();
-    const int h = kCaption + ChartGeometry::headerHeight + bodyHeight() + statsHeight();
-    QImage image(std::max(1, w), h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter p(&image);
+QSize LotteryChartGrid::fullSize() const {
+    return {std::max(1, fixedWidth() + chartWidth()),
+            kCaption + ChartGeometry::headerHeight + bodyHeight() + statsHeight()};
+}
+
+void LotteryChartGrid::paintFull(QPainter& p, const QString& caption) const {
+    const int w = fullSize().width();
+    // Every part paints its own opaque background; only the caption line needs one.
+    p.fillRect(QRect(0, 0, w, kCaption), Qt::white);
     p.setFont(pxFont(13, true));
     p.setPen(Theme::textPrimary);
     p.drawText(QRect(8, 0, w - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft, caption);
@@ -424,5 +429,22 @@ QImage LotteryChartGrid::renderFull(const QString& caption) const {
     y += bodyHeight();
     part(0, y, [&] { paintStatsLeft(p); });
     part(fixedWidth(), y, [&] { paintStats(p, QRect(0, 0, chartWidth(), statsHeight())); });
+}
+
+QImage LotteryChartGrid::renderFull(const QString& caption) const {
+    // Opaque: the PNG writer takes RGB32 rows as they are.
+    QImage image(fullSize(), QImage::Format_RGB32);
+    QPainter p(&image);
+    paintFull(p, caption);
     return image;
+}
+
+bool LotteryChartGrid::writePng(const QString& caption, QIODevice* device) const {
+    QImageWriter writer(device, "png");
+    // Quality 85 is zlib's fastest level: a chart's flat colours gain little from harder work.
+    writer.setQuality(85);
+    if (writer.write(renderFull(caption)))
+        return true;
+    qDebug().noquote() << QStringLiteral("[LotteryChartGrid] PNG not written: ") + writer.errorString();
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class QIODevice;
 class QScrollArea;
 class QScrollBar;
 
@@ -39,7 +40,11 @@ public:
     ChartGeometry::RowRange lastPaintedRows() const { return _lastPainted; }
 
     // The whole page (every row and column, header and statistics) under a caption line.
+    QSize fullSize() const;
+    void paintFull(QPainter& p, const QString& caption) const;
     QImage renderFull(const QString& caption) const;
+    // The same as PNG on `device`; false when encoding or writing failed.
+    bool writePng(const QString& caption, QIODevice* device) const;
 
     // Painting of the parts, also used by the export.
     void paintHeaderLeft(QPainter& p) const;

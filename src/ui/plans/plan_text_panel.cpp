@@ -2,6 +2,7 @@
 
 #include "components/flow_layout.h"
 #include "components/snackbar.h"
+#include "components/text_line_view.h"
 #include "platform/clipboard.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_template.h"
@@ -13,11 +14,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,15 +63,14 @@ PlanTextPanel::PlanTextPanel(PlanProvider* plans, TemplateProvider* templates, s
     _hint->setAlignment(Qt::AlignCenter);
     _hint->setWordWrap(true);
     Theme::setRole(_hint, Theme::Role::Muted);
-    _textView = new QTextEdit(_body);
+    // Lays out only the lines on screen: a new draw rewrites every plan line of the view.
+    _textView = new TextLineView(_body);
     _textView->setObjectName(QStringLiteral("planText"));
     _textView->setAccessibleName(QStringLiteral("文本计划"));
-    _textView->setReadOnly(true);
-    _textView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    _textView->setLineWrapMode(QTextEdit::WidgetWidth);
     _textView->setFrameShape(QFrame::NoFrame);
     _textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    _textView->document()->setDocumentMargin(12);
+    _textView->setMargin(12);
+    _textView->setLineHeightPercent(150);
     _body->addWidget(_hint);
     _body->addWidget(_textView);
     root->addWidget(_body, 1);
@@ -153,32 +149,12 @@ void PlanTextPanel::rebuild() {
         _body->setCurrentWidget(_hint);
     } else {
         _body->setCurrentWidget(_textView);
-        if (text != _text) {
-            // A new draw rewrites the text: keep the reader where they were.
-            const int scrolled = _textView->verticalScrollBar()->value();
-            // A fresh document with the line height set once before the text goes in: it is laid
-            // out once, when the view takes it, instead of after every paragraph is reformatted.
-            auto* doc = new QTextDocument(_textView);
-            doc->setUndoRedoEnabled(false);
-            doc->setDefaultFont(_textView->font());
-            doc->setDocumentMargin(12);
-            QTextCursor cursor(doc);
-            QTextBlockFormat spacing;
-            spacing.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-            cursor.setBlockFormat(spacing);
-            cursor.insertText(text);
-            // The view deletes the document it made itself; the ones made here are ours to drop.
-            QTextDocument* old = _textView->document();
-            const bool ours = old->parent() == _textView;
-            _textView->setDocument(doc);
-            if (ours)
-                old->deleteLater();
-            _textView->verticalScrollBar()->setValue(scrolled);
-        }
+        if (text != _text)
+            _textView->setText(text); // keeps the reader's place
     }
     _text = text;
 
-    const auto profit = PlanTextPanelModel::realisedProfit(_plans->currentPlans());
+    const auto profit = PlanTextPanelModel::realisedProfit(*_plans);
     _profitBar->setVisible(profit.has_value());
     if (profit) {
         _profitTotal->setText(profit->totalText());

@@ -4,9 +4,9 @@
 
 class PlanProvider;
 class TemplateProvider;
+class TextLineView;
 class QLabel;
 class QStackedWidget;
-class QTextEdit;
 class QToolButton;
 
 // The plan text panel beside or below the plan entry pages: the current view's plans as
@@ -31,7 +31,7 @@ private:
     QLabel* _updatedLabel;
     QStackedWidget* _body;
     QLabel* _hint;
-    QTextEdit* _textView;
+    TextLineView* _textView;
     QWidget* _profitBar;
     QLabel* _profitTotal;
     QLabel* _profitRate;

@@ -474,7 +474,7 @@ QWidget* DadiVerifyDialog::buildSettings(QWidget* parent) {
     hbox(head)->addWidget(_caption, 1);
     hbox(head)->addWidget(paste);
     _numbers = PoolUi::poolField(u"numbersText"_s, DadiVerifyModel::poolHint(), pool);
-    _numbers->setPlainText(_model->numbersText());
+    _numbers->setPoolText(_model->numbersText());
     // The result goes stale with the first key; the caption may follow a moment later.
     connect(_numbers, &QPlainTextEdit::textChanged, _model, &DadiVerifyModel::resetResult);
     _numbersSync = new PoolTextSync(_numbers, [this](const QString& t) {

@@ -13,7 +13,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class PoolEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -104,7 +104,7 @@ private:
     QLabel* _baseline = nullptr;
     QList<QLabel*> _figures;
     QLabel* _caption = nullptr;
-    QPlainTextEdit* _numbers = nullptr;
+    PoolEdit* _numbers = nullptr;
     PoolTextSync* _numbersSync = nullptr;
     QPointer<QWidget> _poolPanel;
     QLabel* _status = nullptr;

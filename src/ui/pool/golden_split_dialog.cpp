@@ -89,7 +89,7 @@ QWidget* GoldenSplitDialog::buildLeft() {
     lay->addWidget(_checkStrip);
 
     _pool = PoolUi::poolField(u"poolText"_s, GoldenSplit::poolHint(), w);
-    _pool->setPlainText(_model.poolText());
+    _pool->setPoolText(_model.poolText());
     _poolSync = new PoolTextSync(_pool, [this](const QString& t) {
         _model.setPoolText(t);
         refreshCount();
@@ -242,9 +242,9 @@ void GoldenSplitDialog::refreshGroups() {
         delete item->widget();
         delete item;
     }
-    const QList<QStringList>& groups = _model.groups();
-    _copyAllButton->setVisible(!groups.isEmpty());
-    if (groups.isEmpty()) {
+    const int groups = _model.groupCount();
+    _copyAllButton->setVisible(groups > 0);
+    if (groups == 0) {
         auto* hint = PoolUi::label(GoldenSplit::emptyGroupsHint(), Theme::Role::Muted, _groupsHost);
         hint->setObjectName(u"groupsHint"_s);
         hint->setAlignment(Qt::AlignCenter);
@@ -254,7 +254,7 @@ void GoldenSplitDialog::refreshGroups() {
         _groupsLayout->addStretch(1);
         return;
     }
-    for (int i = 0; i < groups.size(); ++i) {
+    for (int i = 0; i < groups; ++i) {
         auto* card = new QWidget(_groupsHost);
         card->setObjectName(u"group:"_s + QString::number(i + 1));
         card->setProperty("odd", i % 2 == 1);
@@ -347,7 +347,7 @@ void GoldenSplitDialog::copyGroup(int index) {
 }
 
 void GoldenSplitDialog::viewGroup(int index) {
-    auto* view = new PoolTextDialog(_model.groupViewTitle(index), _model.groupText(index), true, this);
+    auto* view = new PoolTextDialog(_model.groupViewTitle(index), _model.group(index), this);
     view->setObjectName(u"groupViewDialog"_s);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->resize(qMin(600, width() - 16), qMin(400, height() - 16));

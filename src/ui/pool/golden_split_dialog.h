@@ -9,7 +9,7 @@ class ChipGroup;
 class PoolTextSync;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class PoolEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -63,7 +63,7 @@ private:
     QLabel* _count = nullptr;
     QLineEdit* _check = nullptr;
     QLabel* _checkStrip = nullptr;
-    QPlainTextEdit* _pool = nullptr;
+    PoolEdit* _pool = nullptr;
     PoolTextSync* _poolSync = nullptr;
     ChipGroup* _types = nullptr;
     QWidget* _poolPanel = nullptr;

@@ -7,7 +7,7 @@
 
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
+class PoolEdit;
 
 // 大底运算 under a pool tool's pool field: a second pool (B) and the four set operations, whose
 // result replaces the main pool (A).
@@ -27,7 +27,7 @@ public:
 
 private:
     Host _host;
-    QPlainTextEdit* _b;
+    PoolEdit* _b;
     QComboBox* _mode = nullptr;
     QLabel* _counts;
     QWidget* _body;

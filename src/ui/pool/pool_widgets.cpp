@@ -1,12 +1,14 @@
 #include "pool/pool_widgets.h"
 
+#include "components/number_grid_view.h"
 #include "components/tool_dialog.h"
 #include "theme/roles.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -26,8 +28,8 @@ QFont monospace() {
     return f;
 }
 
-QPlainTextEdit* poolField(const QString& objectName, const QString& hint, QWidget* parent) {
-    auto* edit = new QPlainTextEdit(parent);
+PoolEdit* poolField(const QString& objectName, const QString& hint, QWidget* parent) {
+    auto* edit = new PoolEdit(parent);
     edit->setObjectName(objectName);
     edit->setPlaceholderText(hint);
     edit->setAccessibleName(hint);
@@ -39,8 +41,59 @@ QPlainTextEdit* poolField(const QString& objectName, const QString& hint, QWidge
 
 } // namespace PoolUi
 
-PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool monospace, QWidget* parent)
-    : QDialog(parent), _text(new QPlainTextEdit(this)), _buttons(new QWidget(this)) {
+PoolEdit::PoolEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QString PoolEdit::grouped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    int lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += ++lines % kLinesPerBlock == 0 ? u'\n' : QChar(QChar::LineSeparator);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void PoolEdit::setPoolText(const QString& text) {
+    setPlainText(grouped(text));
+    countLines();
+}
+
+void PoolEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText())
+        return QPlainTextEdit::insertFromMimeData(source);
+    textCursor().insertText(grouped(source->text()));
+    countLines();
+    ensureCursorVisible();
+}
+
+void PoolEdit::countLines() {
+    // Paragraphs not yet shown count as one line each until laid out; giving them their line
+    // count now lets the scroll bar span the whole pool from the start.
+    QTextDocument* doc = document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (!b.layout() || b.layout()->lineCount() == 0)
+            b.setLineCount(int(b.text().count(QChar::LineSeparator)) + 1);
+    Q_EMIT doc->documentLayout()->documentSizeChanged(doc->documentLayout()->documentSize());
+}
+
+QMimeData* PoolEdit::createMimeDataFromSelection() const {
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+PoolTextDialog::PoolTextDialog(const QString& title, const QStringList& numbers, QWidget* parent)
+    : QDialog(parent), _numbers(numbers), _view(new NumberGridView(this)), _buttons(new QWidget(this)) {
     setWindowTitle(title);
     setModal(true);
     auto* lay = new QVBoxLayout(this);
@@ -48,22 +101,19 @@ PoolTextDialog::PoolTextDialog(const QString& title, const QString& text, bool m
     lay->setSpacing(10);
     auto* heading = PoolUi::label(title, Theme::Role::DialogTitle, this);
     heading->setObjectName(QStringLiteral("textDialogTitle"));
-    _text->setObjectName(QStringLiteral("textDialogBody"));
-    _text->setReadOnly(true);
-    _text->setPlainText(text);
-    _text->setAccessibleName(title);
-    _text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    _text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    _text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap
-    if (monospace)
-        _text->setFont(PoolUi::monospace());
-    _text->setFrameShape(QFrame::NoFrame);
-    Theme::setRole(_text, Theme::Role::Page);
+    _view->setObjectName(QStringLiteral("textDialogBody"));
+    _view->setAccessibleName(title);
+    _view->setFont(PoolUi::monospace());
+    Theme::setRole(_view, Theme::Role::Page);
+    qsizetype width = 1;
+    for (const QString& n : numbers)
+        width = qMax(width, n.size());
+    _view->setNumbers(numbers, int(width));
     auto* row = new QHBoxLayout(_buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     lay->addWidget(heading);
-    lay->addWidget(_text, 1);
+    lay->addWidget(_view, 1);
     lay->addWidget(_buttons);
 }
 
@@ -77,10 +127,10 @@ QPushButton* PoolTextDialog::addButton(const QString& text, const QString& objec
 }
 
 QString PoolTextDialog::text() const {
-    return _text->toPlainText();
+    return _numbers.join(u' ');
 }
 
-PoolTextSync::PoolTextSync(QPlainTextEdit* edit, std::function<void(const QString&)> apply, QObject* parent)
+PoolTextSync::PoolTextSync(PoolEdit* edit, std::function<void(const QString&)> apply, QObject* parent)
     : QObject(parent), _edit(edit), _apply(std::move(apply)), _timer(new QTimer(this)) {
     _timer->setSingleShot(true);
     _timer->setInterval(kPauseMs);
@@ -110,5 +160,5 @@ bool PoolTextSync::pending() const {
 void PoolTextSync::setTextSilently(const QString& text) {
     _timer->stop();
     const QSignalBlocker block(_edit);
-    _edit->setPlainText(text);
+    _edit->setPoolText(text);
 }

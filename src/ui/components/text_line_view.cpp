@@ -1,0 +1,241 @@
+#include "components/text_line_view.h"
+
+#include "platform/clipboard.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+constexpr qsizetype kMostCachedLayouts = 400; // a few screens; the rest is laid out again when shown
+}
+
+TextLineView::TextLineView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap
+    viewport()->setCursor(Qt::IBeamCursor);
+    verticalScrollBar()->setSingleStep(1);
+    _starts << 0;
+}
+
+TextLineView::~TextLineView() = default;
+
+void TextLineView::setText(const QString& text) {
+    _text = text;
+    _starts.clear();
+    _starts << 0;
+    for (qsizetype i = _text.indexOf(u'\n'); i >= 0; i = _text.indexOf(u'\n', i + 1))
+        _starts << i + 1;
+    _anchor = _cursor = 0;
+    forgetLayouts();
+    const int first = verticalScrollBar()->value();
+    updateScrollBar();
+    verticalScrollBar()->setValue(first);
+    viewport()->update();
+}
+
+int TextLineView::firstShownLine() const { return verticalScrollBar()->value(); }
+
+void TextLineView::setLineHeightPercent(int percent) {
+    _lineHeightPercent = qMax(50, percent);
+    forgetLayouts();
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TextLineView::setMargin(int px) {
+    _margin = qMax(0, px);
+    forgetLayouts();
+    updateScrollBar();
+    viewport()->update();
+}
+
+QStringView TextLineView::lineText(qsizetype line) const {
+    const qsizetype from = _starts.at(line);
+    const qsizetype to = line + 1 < _starts.size() ? _starts.at(line + 1) - 1 : _text.size();
+    return QStringView(_text).mid(from, to - from);
+}
+
+qreal TextLineView::rowHeight() const { return QFontMetricsF(font()).height() * _lineHeightPercent / 100.0; }
+
+qreal TextLineView::topInset() const { return verticalScrollBar()->value() == 0 ? _margin : 0; }
+
+int TextLineView::wrapWidth() const { return qMax(1, viewport()->width() - 2 * _margin); }
+
+void TextLineView::forgetLayouts() { _layouts.clear(); }
+
+QTextLayout* TextLineView::layoutOf(qsizetype line) const {
+    if (auto it = _layouts.constFind(line); it != _layouts.cend())
+        return it->get();
+    if (_layouts.size() >= kMostCachedLayouts)
+        _layouts.clear();
+    auto layout = std::make_shared<QTextLayout>(lineText(line).toString(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    const qreal row = rowHeight();
+    const int width = wrapWidth();
+    qreal y = 0;
+    layout->beginLayout();
+    for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+        l.setLineWidth(width);
+        l.setPosition(QPointF(0, y));
+        y += row;
+    }
+    layout->endLayout();
+    return _layouts.insert(line, std::move(layout))->get();
+}
+
+qreal TextLineView::lineHeight(qsizetype line) const { return layoutOf(line)->lineCount() * rowHeight(); }
+
+void TextLineView::updateScrollBar() {
+    // The last position shows the last lines filling the view: lay out one screen from the end.
+    const qreal room = viewport()->height() - _margin;
+    qreal used = 0;
+    qsizetype fitting = 0;
+    for (qsizetype line = _starts.size() - 1; line >= 0; --line) {
+        used += lineHeight(line);
+        if (used > room)
+            break;
+        ++fitting;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, int(qMax<qsizetype>(0, _starts.size() - qMax<qsizetype>(1, fitting))));
+    bar->setPageStep(qMax(1, int(room / rowHeight())));
+}
+
+void TextLineView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    forgetLayouts();
+    updateScrollBar();
+}
+
+void TextLineView::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        forgetLayouts();
+        updateScrollBar();
+    }
+}
+
+void TextLineView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TextLineView::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    const qsizetype selFrom = qMin(_anchor, _cursor), selTo = qMax(_anchor, _cursor);
+    QTextLayout::FormatRange selection;
+    selection.format.setBackground(palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    selection.format.setForeground(palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
+    p.setPen(palette().color(QPalette::Text));
+    qreal y = topInset();
+    for (qsizetype line = verticalScrollBar()->value(); line < _starts.size() && y < viewport()->height(); ++line) {
+        QTextLayout* layout = layoutOf(line);
+        QList<QTextLayout::FormatRange> ranges;
+        const qsizetype start = _starts.at(line), end = start + lineText(line).size();
+        if (selTo > start && selFrom <= end && selFrom != selTo) {
+            selection.start = int(qMax(selFrom, start) - start);
+            selection.length = int(qMin(selTo, end) - start) - selection.start;
+            ranges << selection;
+        }
+        layout->draw(&p, QPointF(_margin, y), ranges);
+        y += layout->lineCount() * rowHeight();
+    }
+}
+
+qsizetype TextLineView::offsetAt(const QPoint& point) const {
+    qreal y = topInset();
+    qsizetype line = verticalScrollBar()->value();
+    if (point.y() < y)
+        return _starts.at(line);
+    for (; line < _starts.size(); ++line) {
+        QTextLayout* layout = layoutOf(line);
+        const qreal h = layout->lineCount() * rowHeight();
+        if (point.y() < y + h || line + 1 == _starts.size() || y + h >= viewport()->height()) {
+            const int row = qBound(0, int((point.y() - y) / rowHeight()), layout->lineCount() - 1);
+            const int at = layout->lineAt(row).xToCursor(point.x() - _margin);
+            return _starts.at(line) + at;
+        }
+        y += h;
+    }
+    return _text.size();
+}
+
+void TextLineView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(e);
+    _cursor = offsetAt(e->position().toPoint());
+    if (!(e->modifiers() & Qt::ShiftModifier))
+        _anchor = _cursor;
+    viewport()->update();
+}
+
+void TextLineView::mouseMoveEvent(QMouseEvent* e) {
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    // Dragging past an edge scrolls on, a line per move, so a selection can grow beyond the view.
+    const int y = e->position().toPoint().y();
+    if (y < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    _cursor = offsetAt(e->position().toPoint());
+    viewport()->update();
+}
+
+void TextLineView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    // A word is what lies between spaces: a number, an issue, a plan's status.
+    const qsizetype at = offsetAt(e->position().toPoint());
+    qsizetype from = at, to = at;
+    while (from > 0 && !_text.at(from - 1).isSpace())
+        --from;
+    while (to < _text.size() && !_text.at(to).isSpace())
+        ++to;
+    _anchor = from;
+    _cursor = to;
+    viewport()->update();
+}
+
+QString TextLineView::selectedText() const {
+    const qsizetype from = qMin(_anchor, _cursor), to = qMax(_anchor, _cursor);
+    return _text.mid(from, to - from);
+}
+
+void TextLineView::selectAll() {
+    _anchor = 0;
+    _cursor = _text.size();
+    viewport()->update();
+}
+
+void TextLineView::copy() const {
+    const QString s = selectedText();
+    if (!s.isEmpty())
+        Clipboard::setText(s);
+}
+
+void TextLineView::keyPressEvent(QKeyEvent* e) {
+    if (e == QKeySequence::Copy)
+        return copy();
+    if (e == QKeySequence::SelectAll)
+        return selectAll();
+    if (e == QKeySequence::MoveToStartOfDocument || e->key() == Qt::Key_Home)
+        return verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    if (e == QKeySequence::MoveToEndOfDocument || e->key() == Qt::Key_End)
+        return verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QAbstractScrollArea::keyPressEvent(e); // arrows and pages move the scroll bar
+}
+
+void TextLineView::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(QStringLiteral("复制"), this, &TextLineView::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(_anchor != _cursor);
+    QAction* all = menu.addAction(QStringLiteral("全选"), this, &TextLineView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(e->globalPos());
+}

@@ -1,0 +1,135 @@
+// The long-text views: the plan text view that lays out only what it shows, and the pool box
+// that holds many lines per paragraph.
+#include "components/text_line_view.h"
+#include "platform/clipboard.h"
+#include "pool/pool_widgets.h"
+#include "wheel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+QString numberedLines(int n, const QString& breakText = QStringLiteral("\n")) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+    return lines.join(breakText);
+}
+
+// The first pixel row from the top, at or below `from`, with dark ink in it.
+int inkRow(const QImage& img, int from) {
+    for (int y = from; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                return y;
+    return -1;
+}
+
+} // namespace
+
+class TestTextViews : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineViewSelectsAndCopiesAcrossLines() {
+        TextLineView view;
+        view.resize(400, 300);
+        view.setMargin(12);
+        view.show();
+        const QString text = QStringLiteral("计划 0901-0910期 定位胆\n第二行 22\n\n末行");
+        view.setText(text);
+        QCOMPARE(view.lineCount(), 4);
+
+        // From the start of the first line down to beyond the end of the second.
+        const int row = view.fontMetrics().height();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(13, 12 + row / 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(395, 12 + row + row / 2), view.viewport()->mapToGlobal(QPointF(395, 12 + row + row / 2)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(395, 12 + row + row / 2));
+        QCOMPARE(view.selectedText(), QStringLiteral("计划 0901-0910期 定位胆\n第二行 22"));
+
+        Clipboard::setText(QString());
+        QTest::keySequence(&view, QKeySequence::SelectAll);
+        QTest::keySequence(&view, QKeySequence::Copy);
+        QCOMPARE(Clipboard::text(), text);
+    }
+
+    void lineViewRowsAreTheLineHeightApart() {
+        TextLineView view;
+        view.resize(200, 200);
+        view.setMargin(0);
+        view.setLineHeightPercent(150);
+        view.setText(QStringLiteral("█\n█"));
+        view.show();
+        QImage img(view.viewport()->size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        view.viewport()->render(&img);
+        const int first = inkRow(img, 0);
+        QVERIFY(first >= 0);
+        int gap = first;
+        while (gap < img.height() && inkRow(img, gap) == gap) // to the end of the first glyph
+            ++gap;
+        const int second = inkRow(img, gap);
+        QVERIFY(second > first);
+        QVERIFY2(qAbs((second - first) - QFontMetricsF(view.font()).height() * 1.5) <= 1.0,
+                 qPrintable(QString::number(second - first)));
+    }
+
+    void lineViewWheelKeysAndNewTextKeepThePlace() {
+        TextLineView view;
+        view.resize(300, 200);
+        view.show();
+        view.setText(numberedLines(1000));
+        QCOMPARE(view.firstShownLine(), 0);
+        wheelOver(view.viewport(), -120);
+        QCOMPARE(view.firstShownLine(), QApplication::wheelScrollLines());
+
+        // A rewritten text (a new draw) keeps the reader where they were.
+        view.setText(numberedLines(1200));
+        QCOMPARE(view.firstShownLine(), QApplication::wheelScrollLines());
+
+        // End shows the last line, and no page of blank below it.
+        QTest::keyClick(&view, Qt::Key_End);
+        const int shownRows = 1200 - view.firstShownLine();
+        const double fitting = view.viewport()->height() / QFontMetricsF(view.font()).height();
+        QVERIFY2(shownRows >= fitting - 1.5 && shownRows <= fitting, qPrintable(QString::number(shownRows)));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.firstShownLine(), 0);
+    }
+
+    void poolBoxHoldsLinesInFewParagraphs_data() {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("LF") << QStringLiteral("\n");
+        QTest::newRow("CRLF") << QStringLiteral("\r\n");
+    }
+    void poolBoxHoldsLinesInFewParagraphs() {
+        QFETCH(QString, lineBreak);
+        PoolEdit* box = PoolUi::poolField(QStringLiteral("pool"), QStringLiteral("号码"), nullptr);
+        box->resize(300, 200);
+        box->show();
+        QGuiApplication::clipboard()->setText(numberedLines(250, lineBreak));
+        box->paste();
+        QCOMPARE(box->toPlainText(), numberedLines(250)); // read back with plain line breaks
+        QCOMPARE(box->document()->blockCount(), 3);
+        // The scroll bar spans every line at once, not one line per paragraph.
+        QVERIFY2(box->verticalScrollBar()->maximum() >= 250 - 20, qPrintable(QString::number(box->verticalScrollBar()->maximum())));
+
+        Clipboard::setText(QString());
+        box->selectAll();
+        box->copy();
+        QCOMPARE(Clipboard::text(), numberedLines(250));
+
+        box->setPoolText(QStringLiteral("01\n02"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("01\n02"));
+        delete box;
+    }
+};
+
+QTEST_MAIN(TestTextViews)
+#include "tst_text_views.moc"
