@@ -163,7 +163,7 @@ void BM_ChartPaint300_Widest(benchmark::State& state) {
     QImage page(grid.fullSize(), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter p(&page);
-        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs);
+        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs, page.rect());
         p.end();
         benchmark::DoNotOptimize(page.constBits());
     }
@@ -176,13 +176,31 @@ void BM_ChartExportPng(benchmark::State& state) {
     QString name;
     const LotteryChartGrid grid(widestView(&name), makeDraws(300));
     qint64 bytes = 0;
+    QByteArray file;
     for (auto _ : state) {
-        QBuffer out;
+        file.clear();
+        file.reserve(16 << 20); // as a file's pages are there to be written
+        QBuffer out(&file);
         out.open(QIODevice::WriteOnly);
         if (!grid.writePng(u"腾讯分分彩 · 五星 · 基本走势"_qs, &out))
             state.SkipWithError("not written");
         bytes = out.size();
     }
+    // The file must read back as the page, up to the antialiasing of lines cut at band edges.
+    QImage back;
+    const QImage want = grid.renderFull(u"腾讯分分彩 · 五星 · 基本走势"_qs);
+    qint64 off = -1;
+    if (back.loadFromData(file, "PNG") && back.size() == want.size()) {
+        back = back.convertToFormat(QImage::Format_RGB32);
+        off = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = back.pixel(x, y);
+                off += qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8 || qAbs(qBlue(a) - qBlue(b)) > 8;
+            }
+    }
+    if (off != 0)
+        state.SkipWithError("the PNG does not read back as the page");
     state.counters["KiB"] = double(bytes) / 1024.0;
 }
 
@@ -195,7 +213,7 @@ void BM_ChartExportPng_Defaults(benchmark::State& state) {
         QImage image(grid.fullSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         QPainter p(&image);
-        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs);
+        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs, image.rect());
         p.end();
         QBuffer out;
         out.open(QIODevice::WriteOnly);

@@ -131,14 +131,14 @@ private Q_SLOTS:
         PlanRecord p = plan(kErXingZhiXuan, {{0, 1}}, {u"31"_qs});
         p.prepare();
         QVERIFY(p.checkHit({3, 1, 0, 0, 0}));
-        p.singleStyleNumbers[0] = u"42"_qs; // changed in place
+        p.singleStyleNumbers[0] = u"24"_qs; // changed in place
         QVERIFY(!p.checkHit({3, 1, 0, 0, 0}));
-        QVERIFY(p.checkHit({4, 2, 0, 0, 0}));
+        QVERIFY(p.checkHit({2, 4, 0, 0, 0}));
         p.prepare();
-        QVERIFY(!p.checkHit({2, 4, 0, 0, 0}));
+        QVERIFY(!p.checkHit({4, 2, 0, 0, 0})); // direct: in order only
         p.playType = kErXingHunXuan;
         QCOMPARE(p.kind(), Kind::ErXingHunXuan);
-        QVERIFY(p.checkHit({2, 4, 0, 0, 0}));
+        QVERIFY(p.checkHit({4, 2, 0, 0, 0}));
         p.prepare();
         QCOMPARE(p.startPoint()->serial, 1);
         p.startIssue[p.startIssue.size() - 1] = u'2';

@@ -8,6 +8,7 @@
 #include "ai/ai_settings.h"
 #include "net/envelope.h"
 #include "planners/planner.h"
+#include "plans/plan_list_reader.h"
 #include "plans/plan_record.h"
 #include "plans/plan_template.h"
 #include "updates/version_service.h"
@@ -47,6 +48,10 @@ void readRecord(const QJsonObject& o) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    // The plan list read straight from its bytes, and every plan it gives.
+    if (const auto page = PlanListReader::read(bytes))
+        for (const PlanRecord& p : page->plans)
+            (void)p.toJson();
 
     // The record itself, the elements of a list, and one level of nesting (a `data` member).
     QList<QJsonObject> objects;

@@ -12,13 +12,14 @@ mkdir -p "$out/obj"
 export FUZZ_CXXFLAGS="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
     -DQT_NO_CAST_FROM_ASCII -I$src -include $root/cmake/orvane_pch.h
     $(pkg-config --cflags Qt6Core Qt6Network)"
-libs=$(pkg-config --libs Qt6Core Qt6Network)
+libs="$(pkg-config --libs Qt6Core Qt6Network) -lsimdjson"
 
 declare -A target_sources
 target_sources[fuzz_json_readers]="$here/fuzz_json_readers.cpp $src/net/json_read.cpp $src/lottery/lottery_meta.cpp
     $src/lottery/lottery_catalogue.cpp $src/lottery/issue_calculator.cpp"
 target_sources[fuzz_records]="$here/fuzz_records.cpp $src/net/json_read.cpp $src/net/http_paths.cpp
-    $src/lottery/lottery_meta.cpp $src/plans/play_types.cpp $src/plans/plan_record.cpp $src/plans/plan_template.cpp
+    $src/lottery/lottery_meta.cpp $src/lottery/lottery_catalogue.cpp $src/lottery/issue_calculator.cpp
+    $src/plans/play_types.cpp $src/plans/plan_record.cpp $src/plans/plan_list_reader.cpp $src/plans/plan_template.cpp
     $src/planners/planner.cpp $src/ai/ai_records.cpp $src/ai/ordered_json.cpp $src/ai/ai_settings.cpp
     $src/ads/ad_models.cpp $src/updates/remote_version.cpp $src/accounts/auth_user.cpp"
 target_sources[fuzz_socketio_codec]="$here/fuzz_socketio_codec.cpp $src/net/json_read.cpp

@@ -21,13 +21,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -171,6 +177,38 @@ private Q_SLOTS:
         QCOMPARE(f.in<TextLineView>(f.panel(), u"planText"_qs)->text(), text);
         QCOMPARE(Clipboard::text(), text);
         QCOMPARE(Snackbar::current(&f.window)->text(), u"已复制到剪贴板"_qs);
+    }
+
+    // A player with 10000 stored plans in the starting view: the list comes a page at a time and
+    // the panel shows every plan. The time is logged; the benchmarks hold the figure.
+    void manyStoredPlansFillThePanelAtStart() {
+        QElapsedTimer clock;
+        clock.start();
+        Fixture f;
+        constexpr int kTotal = 10000, kSize = 500;
+        QSet<int> asked;
+        f.server.handle("GET /api/plans", [&](const ScriptedHttpServer::Request& r) {
+            const QUrlQuery q(QUrl(QString::fromUtf8(r.target)).query());
+            if (q.queryItemValue(u"playType"_qs) != u"定位胆"_qs)
+                return ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})");
+            const int page = q.queryItemValue(u"page"_qs).toInt();
+            asked.insert(page);
+            QJsonArray plans;
+            for (int i = (page - 1) * kSize; i < qMin(kTotal, page * kSize); ++i) {
+                QJsonObject o = plan(QString::number(i), u"定位胆"_qs, 3, 1).toJson();
+                o.insert(u"createdAt"_qs, QDateTime(QDate(2026, 5, 21), QTime(9, 0)).addSecs(i).toString(Qt::ISODate));
+                plans.append(o);
+            }
+            const QJsonObject data{{u"plans"_qs, plans}, {u"total"_qs, kTotal}, {u"page"_qs, page}, {u"pageSize"_qs, kSize}};
+            return ScriptedHttpServer::json(200, QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson());
+        });
+        f.show(1280);
+        f.select(u"定位胆"_qs);
+        auto* text = f.in<TextLineView>(f.panel(), u"planText"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(text) && text->lineCount() > kTotal, 60000);
+        qInfo().noquote() << u"10000 stored plans shown"_qs << clock.elapsed() << u"ms after the start"_qs;
+        QCOMPARE(asked.size(), kTotal / kSize);
+        QVERIFY(text->text().startsWith(u"Orvane 0958-0960期 [直选] 定位胆 3期 1注 进行中(1)"_qs));
     }
 
     void resetComesBackWhenTheServerRefuses() {

@@ -24,13 +24,7 @@ QFont cellFont(bool bold) {
     return f;
 }
 
-QStaticText staticText(const QString& text, const QFont& font) {
-    QStaticText t(text);
-    t.setTextFormat(Qt::PlainText);
-    t.setPerformanceHint(QStaticText::AggressiveCaching);
-    t.prepare(QTransform(), font);
-    return t;
-}
+QStaticText staticText(const QString& text, const QFont& font) { return ChartText::make(text, font); }
 
 // Strips and balls depend only on widths, labels, colours and pixel ratio, so every page of a
 // view (and every view with the same columns) shares them.
@@ -43,12 +37,22 @@ QImage cached(const QString& key, const std::function<QImage()>& make) {
     return image;
 }
 
-void drawCentred(QPainter& p, const QStaticText& t, QPointF centre) {
+void drawCentred(QPainter& p, const QStaticText& t, QPointF centre) { ChartText::drawCentred(p, t, centre); }
+
+} // namespace
+
+QStaticText ChartText::make(const QString& text, const QFont& font) {
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
+    return t;
+}
+
+void ChartText::drawCentred(QPainter& p, const QStaticText& t, QPointF centre) {
     const QSizeF s = t.size();
     p.drawStaticText(QPointF(centre.x() - s.width() / 2, centre.y() - s.height() / 2), t);
 }
-
-} // namespace
 
 ChartPainter::ChartPainter(const ChartCellGrid* cells, QList<double> widths, double totalWidth,
                            ChartColor ballColor, bool drawLine, ChartColor lineColor)
@@ -85,25 +89,27 @@ void ChartPainter::prepareImages(qreal dpr) const {
     QString layout = QString::number(dpr);
     for (qsizetype j = 0; j < _widths.size(); ++j)
         layout += u'|' + QString::number(_widths.at(j)) + u'|' + _labels.value(j);
-    for (int tint = 0; tint < 2; ++tint) {
-        _strips[tint] = cached(u"strip|%1|"_qs.arg(tint) + layout, [&] {
-            const QSize strip(int(std::ceil(_totalWidth * dpr)), int(std::ceil(kRow * dpr)));
-            // The backing store's own format: a row is a plain copy.
-            QImage image(strip, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(tint ? kStripe : QColor(Qt::white));
-            QPainter ip(&image);
+    _tile = cached(u"tile|"_qs + layout, [&] {
+        const QSize size(int(std::ceil(_totalWidth * dpr)), int(std::ceil(kTileRows * kRow * dpr)));
+        // Opaque: drawing it copies scanlines instead of blending every pixel.
+        QImage image(size, QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        QPainter ip(&image);
+        for (int r = 0; r < kTileRows; ++r) {
+            const double y = r * kRow;
+            ip.setRenderHint(QPainter::Antialiasing, false);
+            ip.fillRect(QRectF(0, y, _totalWidth, kRow), r % 2 ? kStripe : QColor(Qt::white));
             ip.setPen(QPen(kGrid, 0.5));
             for (double x : _offsets)
-                ip.drawLine(QLineF(x, 0, x, kRow));
+                ip.drawLine(QLineF(x, y, x, y + kRow));
             ip.setRenderHint(QPainter::Antialiasing, true);
             ip.setFont(cellFont(false));
             ip.setPen(kMiss);
             for (qsizetype j = 0; j < _labels.size() && j < _widths.size(); ++j)
-                drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, kRow / 2.0));
-            return image;
-        });
-    }
+                drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
+        }
+        return image;
+    });
     _balls.clear();
     const int side = int(std::ceil(2 * ChartGeometry::ballRadius)) + 2;
     for (qsizetype j = 0; j < _labels.size(); ++j) {
@@ -162,15 +168,29 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = firstRow; i < lastRow; ++i) {
         const ChartCellRow& row = _cells->at(i);
-        const double y = double(i) * kRow;
         bool standard = labelled && row.size() == n;
         for (qsizetype j = 0; standard && j < n; ++j)
             standard = row.at(j).text == _labels.at(j);
         standardRows.append(standard);
-        if (standard)
-            p.drawImage(QPointF(0, y), _strips[i % 2]);
-        else
-            paintRowByHand(p, i);
+    }
+    // Runs of standard rows in one copy each, from the tile row of the same stripe.
+    for (int i = firstRow; i < lastRow;) {
+        if (!standardRows.at(i - firstRow)) {
+            paintRowByHand(p, i++);
+            continue;
+        }
+        const int phase = i % 2;
+        int end = i + 1;
+        while (end < lastRow && end - i < kTileRows - phase && standardRows.at(end - firstRow))
+            ++end;
+        const double h = double(end - i) * kRow;
+        p.drawImage(QRectF(0, double(i) * kRow, _tile.width() / dpr, h), _tile,
+                    QRectF(0, phase * kRow * dpr, _tile.width(), h * dpr));
+        i = end;
+    }
+    for (int i = firstRow; i < lastRow; ++i) {
+        const ChartCellRow& row = _cells->at(i);
+        const double y = double(i) * kRow;
         for (qsizetype j = 0; j < std::min(n, row.size()); ++j) {
             // The ball hides the grey label under it.
             if (row.at(j).isHit())
@@ -204,7 +224,8 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
                 continue;
             const QPointF centre(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0);
             if (standard) {
-                p.setRenderHint(QPainter::Antialiasing, false);
+                if (p.testRenderHint(QPainter::Antialiasing))
+                    p.setRenderHint(QPainter::Antialiasing, false);
                 p.drawImage(QPointF(std::round(centre.x() - side / 2.0), std::round(centre.y() - side / 2.0)),
                             _balls.at(j));
                 continue;

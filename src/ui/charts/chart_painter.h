@@ -6,7 +6,14 @@
 #include <QList>
 #include <QStaticText>
 
+class QFont;
 class QPainter;
+
+// Chart texts laid out once and drawn many times, centred on a point.
+namespace ChartText {
+QStaticText make(const QString& text, const QFont& font);
+void drawCentred(QPainter& p, const QStaticText& t, QPointF centre);
+} // namespace ChartText
 
 // Paints one chart column: stripes, grid lines, grey misses, balls for hits and the line
 // through each row's leftmost hit. Geometry is worked out once; painting takes a row range so
@@ -49,6 +56,8 @@ private:
     // Strips of a row without hits (white and tinted) and a ball per sub-column, at the
     // painting device's pixel ratio.
     mutable qreal _imageDpr = 0;
-    mutable QImage _strips[2];
+    // kTileRows rows of the standard background, white row first: one copy paints a run of rows.
+    static constexpr int kTileRows = 4;
+    mutable QImage _tile;
     mutable QList<QImage> _balls;
 };

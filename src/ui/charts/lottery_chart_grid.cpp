@@ -1,5 +1,7 @@
 #include "charts/lottery_chart_grid.h"
 
+#include "charts/chart_png.h"
+
 #include "theme/theme.h"
 
 #include <QDebug>
@@ -7,7 +9,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QPaintEvent>
-#include <QImageWriter>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@ constexpr int kRow = ChartGridModel::rowHeight;
 constexpr int kHalfHeader = ChartGeometry::headerHeight / 2;
 constexpr int kStatRow = ChartGeometry::statRowHeight;
 constexpr int kStatsBorder = 2;
+constexpr int kPngBandRows = 128;
 constexpr int kCaption = 30;
 constexpr int kMinRows = 4; // rows a squeezed grid still shows
 
@@ -167,6 +169,7 @@ void LotteryChartGrid::setView(const ChartViewConfig& config, const QList<DrawRe
     }
     _issues.clear();
     _codes.clear();
+    _textKey.clear();
     for (const DrawRecord& d : _draws) {
         _issues << ChartGridModel::shortenIssue(d.issue);
         _codes << QString(d.code).remove(u',').remove(u' ');
@@ -323,26 +326,43 @@ void LotteryChartGrid::paintHeader(QPainter& p, const QRect& exposed) const {
                       ChartGeometry::headerHeight - 0.5));
 }
 
+void LotteryChartGrid::layOutTexts() const {
+    const QString key = QString::number(_sizes.issueFontPx) + u'|' + QString::number(_sizes.codeFontPx) + u'|' +
+                        QString::number(_sizes.codeLetterSpacing) + u'|' + QString::number(_issues.size());
+    if (key == _textKey)
+        return;
+    _textKey = key;
+    _issueFont = pxFont(_sizes.issueFontPx);
+    _codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    _codeFont.setPixelSize(_sizes.codeFontPx);
+    _codeFont.setBold(true);
+    _codeFont.setLetterSpacing(QFont::AbsoluteSpacing, _sizes.codeLetterSpacing);
+    _issueText.clear();
+    _codeText.clear();
+    for (const QString& issue : _issues)
+        _issueText << ChartText::make(issue, _issueFont);
+    for (const QString& code : _codes)
+        _codeText << ChartText::make(code, _codeFont);
+    _figures.clear();
+}
+
 void LotteryChartGrid::paintFixedRows(QPainter& p, const QRect& exposed) const {
     p.fillRect(exposed, Theme::pageBackground);
     const ChartGeometry::RowRange rows =
         ChartGeometry::rowsIn(exposed.top(), exposed.bottom() + 1, rowCount(), kRow);
     const int w = fixedWidth();
-    QFont issueFont = pxFont(_sizes.issueFontPx);
-    QFont codeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    codeFont.setPixelSize(_sizes.codeFontPx);
-    codeFont.setBold(true);
-    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, _sizes.codeLetterSpacing);
-    for (int i = rows.first; i < rows.last; ++i) {
-        const int y = i * kRow;
-        p.fillRect(QRect(0, y, w, kRow), i % 2 ? kStripe : QColor(Qt::white));
-        p.setFont(issueFont);
-        p.setPen(Theme::textPrimary);
-        p.drawText(QRect(0, y, _sizes.issueWidth, kRow), Qt::AlignCenter, _issues.at(i));
-        p.setFont(codeFont);
-        p.setPen(kCode);
-        p.drawText(QRect(_sizes.issueWidth, y, _sizes.codeWidth - 1, kRow), Qt::AlignCenter, _codes.at(i));
-    }
+    layOutTexts();
+    for (int i = rows.first; i < rows.last; ++i)
+        p.fillRect(QRect(0, i * kRow, w, kRow), i % 2 ? kStripe : QColor(Qt::white));
+    // A column at a time: two font changes a page instead of two a row.
+    p.setFont(_issueFont);
+    p.setPen(Theme::textPrimary);
+    for (int i = rows.first; i < rows.last; ++i)
+        ChartText::drawCentred(p, _issueText.at(i), QRectF(0, i * kRow, _sizes.issueWidth, kRow).center());
+    p.setFont(_codeFont);
+    p.setPen(kCode);
+    for (int i = rows.first; i < rows.last; ++i)
+        ChartText::drawCentred(p, _codeText.at(i), QRectF(_sizes.issueWidth, i * kRow, _sizes.codeWidth - 1, kRow).center());
     p.setPen(kGrid);
     p.drawLine(w - 1, exposed.top(), w - 1, std::min(exposed.bottom(), bodyHeight()));
 }
@@ -379,7 +399,10 @@ void LotteryChartGrid::paintStats(QPainter& p, const QRect& exposed) const {
     for (int r = 0; r < ChartStats::rowCount; ++r)
         p.fillRect(QRect(exposed.left(), kStatsBorder + r * kStatRow, exposed.width(), kStatRow),
                    r % 2 ? QColor(Qt::white) : kCream);
-    p.setFont(pxFont(11));
+    layOutTexts();
+    const QFont figureFont = pxFont(11);
+    p.setFont(figureFont);
+    p.setPen(Theme::textPrimary);
     for (qsizetype c = 0; c < _config.columns.size(); ++c) {
         const double x0 = _columnX.at(c);
         const double x1 = _columnX.at(c + 1);
@@ -389,16 +412,24 @@ void LotteryChartGrid::paintStats(QPainter& p, const QRect& exposed) const {
         for (int r = 0; r < ChartStats::rowCount; ++r) {
             double x = x0;
             const double y = kStatsBorder + r * kStatRow;
-            p.setPen(Theme::textPrimary);
             for (qsizetype j = 0; j < col.subColumns.size(); ++j) {
                 const double w = col.subColumns.at(j).width;
-                p.drawText(QRectF(x, y, w, kStatRow), Qt::AlignCenter,
-                           QString::number(_data.stats.value(int(c), ChartStats::Row(r), int(j))));
+                // The counts repeat across columns and pages: each figure is laid out once.
+                const int value = _data.stats.value(int(c), ChartStats::Row(r), int(j));
+                auto it = _figures.constFind(value);
+                if (it == _figures.cend())
+                    it = _figures.insert(value, ChartText::make(QString::number(value), figureFont));
+                ChartText::drawCentred(p, *it, QRectF(x, y, w, kStatRow).center());
                 x += w;
             }
         }
-        p.setPen(kGrid);
-        p.drawLine(QLineF(x1 - 0.5, kStatsBorder, x1 - 0.5, statsHeight()));
+    }
+    // The column rules after the figures: one pen change.
+    p.setPen(kGrid);
+    for (qsizetype c = 0; c < _config.columns.size(); ++c) {
+        const double x1 = _columnX.at(c + 1);
+        if (x1 >= exposed.left() && _columnX.at(c) <= exposed.right() + 1)
+            p.drawLine(QLineF(x1 - 0.5, kStatsBorder, x1 - 0.5, statsHeight()));
     }
 }
 
@@ -407,44 +438,60 @@ QSize LotteryChartGrid::fullSize() const {
             kCaption + ChartGeometry::headerHeight + bodyHeight() + statsHeight()};
 }
 
-void LotteryChartGrid::paintFull(QPainter& p, const QString& caption) const {
+void LotteryChartGrid::paintFull(QPainter& p, const QString& caption, const QRect& exposed) const {
     const int w = fullSize().width();
-    // Every part paints its own opaque background; only the caption line needs one.
-    p.fillRect(QRect(0, 0, w, kCaption), Qt::white);
-    p.setFont(pxFont(13, true));
-    p.setPen(Theme::textPrimary);
-    p.drawText(QRect(8, 0, w - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft, caption);
-    const auto part = [&p](int x, int y, const std::function<void()>& paint) {
+    // Each part paints what of it lies in `exposed`, in its own coordinates.
+    const auto part = [&](const QRect& area, const std::function<void(const QRect&)>& paint) {
+        const QRect shown = area.intersected(exposed);
+        if (shown.isEmpty())
+            return;
         p.save();
-        p.translate(x, y);
-        paint();
+        p.translate(area.topLeft());
+        paint(shown.translated(-area.topLeft()));
         p.restore();
     };
+    // Every part paints its own opaque background; only the caption line needs one.
+    part(QRect(0, 0, w, kCaption), [&](const QRect&) {
+        p.fillRect(QRect(0, 0, w, kCaption), Qt::white);
+        p.setFont(pxFont(13, true));
+        p.setPen(Theme::textPrimary);
+        p.drawText(QRect(8, 0, w - 16, kCaption), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    });
     int y = kCaption;
-    part(0, y, [&] { paintHeaderLeft(p); });
-    part(fixedWidth(), y, [&] { paintHeader(p, QRect(0, 0, chartWidth(), ChartGeometry::headerHeight)); });
+    const int fixed = fixedWidth(), chart = chartWidth();
+    part(QRect(0, y, fixed, ChartGeometry::headerHeight), [&](const QRect&) { paintHeaderLeft(p); });
+    part(QRect(fixed, y, chart, ChartGeometry::headerHeight), [&](const QRect& r) { paintHeader(p, r); });
     y += ChartGeometry::headerHeight;
-    part(0, y, [&] { paintFixedRows(p, QRect(0, 0, fixedWidth(), bodyHeight())); });
-    part(fixedWidth(), y, [&] { paintBody(p, QRect(0, 0, chartWidth(), bodyHeight())); });
+    part(QRect(0, y, fixed, bodyHeight()), [&](const QRect& r) { paintFixedRows(p, r); });
+    part(QRect(fixed, y, chart, bodyHeight()), [&](const QRect& r) { paintBody(p, r); });
     y += bodyHeight();
-    part(0, y, [&] { paintStatsLeft(p); });
-    part(fixedWidth(), y, [&] { paintStats(p, QRect(0, 0, chartWidth(), statsHeight())); });
+    part(QRect(0, y, fixed, statsHeight()), [&](const QRect&) { paintStatsLeft(p); });
+    part(QRect(fixed, y, chart, statsHeight()), [&](const QRect& r) { paintStats(p, r); });
 }
 
 QImage LotteryChartGrid::renderFull(const QString& caption) const {
     // Opaque: the PNG writer takes RGB32 rows as they are.
     QImage image(fullSize(), QImage::Format_RGB32);
     QPainter p(&image);
-    paintFull(p, caption);
+    paintFull(p, caption, image.rect());
     return image;
 }
 
 bool LotteryChartGrid::writePng(const QString& caption, QIODevice* device) const {
-    QImageWriter writer(device, "png");
-    // Quality 85 is zlib's fastest level: a chart's flat colours gain little from harder work.
-    writer.setQuality(85);
-    if (writer.write(renderFull(caption)))
+    // Painted a band at a time into one small buffer and handed to the encoder as it goes: the
+    // page never exists whole (20 million pixels would cost more to allocate than to paint).
+    const QSize size = fullSize();
+    ChartPng::Writer png(size);
+    QImage band(size.width(), kPngBandRows, QImage::Format_RGB32);
+    for (const auto& [top, rows] : png.bands(kPngBandRows)) {
+        QPainter p(&band);
+        p.translate(0, -top);
+        paintFull(p, caption, QRect(0, top, size.width(), rows));
+        p.end();
+        png.addRows(band, top, rows);
+    }
+    if (png.finish(device))
         return true;
-    qDebug().noquote() << QStringLiteral("[LotteryChartGrid] PNG not written: ") + writer.errorString();
+    qDebug().noquote() << QStringLiteral("[LotteryChartGrid] PNG not written: ") + device->errorString();
     return false;
 }

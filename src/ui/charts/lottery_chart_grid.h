@@ -3,6 +3,7 @@
 #include "charts/chart_grid_model.h"
 #include "charts/chart_painter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 #include <memory>
@@ -41,7 +42,8 @@ public:
 
     // The whole page (every row and column, header and statistics) under a caption line.
     QSize fullSize() const;
-    void paintFull(QPainter& p, const QString& caption) const;
+    // `exposed` in the page's coordinates; only the parts it reaches are painted.
+    void paintFull(QPainter& p, const QString& caption, const QRect& exposed) const;
     QImage renderFull(const QString& caption) const;
     // The same as PNG on `device`; false when encoding or writing failed.
     bool writePng(const QString& caption, QIODevice* device) const;
@@ -79,6 +81,12 @@ private:
     QList<double> _columnX; // left edge of each column, then the right edge of the last
     QStringList _issues;    // shortened
     QStringList _codes;     // commas removed
+    // The fixed column's and statistics' texts, laid out once per view and font sizes.
+    void layOutTexts() const;
+    mutable QList<QStaticText> _issueText, _codeText;
+    mutable QHash<int, QStaticText> _figures; // statistic values
+    mutable QString _textKey;
+    mutable QFont _issueFont, _codeFont; // what the texts were laid out with, so drawing them reuses that
     ChartGeometry::FixedSizes _sizes;
     mutable ChartGeometry::RowRange _lastPainted;
 
