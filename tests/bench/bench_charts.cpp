@@ -162,9 +162,7 @@ void BM_ChartPaint300_Widest(benchmark::State& state) {
     LotteryChartGrid grid(config, makeDraws(300));
     QImage page(grid.fullSize(), QImage::Format_RGB32);
     for (auto _ : state) {
-        QPainter p(&page);
-        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs, page.rect());
-        p.end();
+        grid.renderFullInto(page, u"腾讯分分彩 · 五星 · 基本走势"_qs);
         benchmark::DoNotOptimize(page.constBits());
     }
     state.counters["Mpx"] = page.width() * double(page.height()) / 1e6;

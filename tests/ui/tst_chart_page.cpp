@@ -469,6 +469,28 @@ private Q_SLOTS:
         const QPointF c = cellCentre(grid, 0, 29, hit) + QPointF(grid->fixedWidth() - 5, 30 + 36 - 6);
         QCOMPARE(image.pixelColor(c.toPoint()).rgba(), ChartViewFactory::palette(0));
 
+        // Band by band (the file) and on two threads (renderFullInto), the page is what one
+        // painter paints on any ground: every pixel painted, lines cut at a band edge aside.
+        QImage single(grid->fullSize(), QImage::Format_RGB32);
+        single.fill(Qt::red);
+        QPainter painter(&single);
+        grid->paintFull(painter, u"标题"_qs, single.rect());
+        painter.end();
+        QImage twoThreads(single.size(), QImage::Format_RGB32);
+        twoThreads.fill(Qt::blue);
+        grid->renderFullInto(twoThreads, u"标题"_qs);
+        const auto farApart = [](const QImage& a, const QImage& b, int fromRow) {
+            int n = 0;
+            for (int y = fromRow; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    n += qAbs(qRed(p) - qRed(q)) > 8 || qAbs(qGreen(p) - qGreen(q)) > 8 || qAbs(qBlue(p) - qBlue(q)) > 8;
+                }
+            return n;
+        };
+        QCOMPARE(farApart(single, twoThreads, 0), 0);
+        QCOMPARE(farApart(single, image.convertToFormat(QImage::Format_RGB32), 30), 0); // below the caption
+
         button<QToolButton>(page, u"chartExport"_qs)->click();
         auto* dialog = f.window.findChild<QFileDialog*>(u"chartExportDialog"_qs);
         QVERIFY(dialog);

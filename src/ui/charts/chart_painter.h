@@ -36,8 +36,11 @@ public:
     void paint(QPainter& p, int firstRow, int lastRow) const;
     void paint(QPainter& p) const { paint(p, 0, rowCount()); }
 
-private:
+    // Makes the strips and balls for a pixel ratio ahead of painting; painting then only reads,
+    // so several threads may paint disjoint rows of one painter at once.
     void prepareImages(qreal dpr) const;
+
+private:
     void paintRowByHand(QPainter& p, int row) const;
 
     const ChartCellGrid* _cells;

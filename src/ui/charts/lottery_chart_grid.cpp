@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <QCoreApplication>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -472,9 +473,42 @@ void LotteryChartGrid::paintFull(QPainter& p, const QString& caption, const QRec
 QImage LotteryChartGrid::renderFull(const QString& caption) const {
     // Opaque: the PNG writer takes RGB32 rows as they are.
     QImage image(fullSize(), QImage::Format_RGB32);
-    QPainter p(&image);
-    paintFull(p, caption, image.rect());
+    renderFullInto(image, caption);
     return image;
+}
+
+void LotteryChartGrid::renderFullInto(QImage& image, const QString& caption) const {
+    const QSize size = fullSize();
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
+    // What painting only reads must exist before two threads read it.
+    for (const ChartPainter& painter : _painters)
+        painter.prepareImages(image.devicePixelRatioF());
+    layOutTexts();
+    // The lower half of the rows' body goes to a second thread: it paints only cached images and
+    // lines there, into its own window on the same pixels. The split falls between rows, and each
+    // side is clipped to its own pixels, so no pixel is written twice.
+    const int bodyTop = kCaption + ChartGeometry::headerHeight;
+    const int split = bodyTop + (rowCount() / 2) * kRow;
+    const QRect lowerBody(fixedWidth(), split, chartWidth(), bodyTop + bodyHeight() - split);
+    uchar* const lowerBits = image.scanLine(split); // detached here, before the second thread looks
+    std::thread lower;
+    if (!lowerBody.isEmpty())
+        lower = std::thread([&] {
+            QImage window(lowerBits, image.width(), lowerBody.height(), image.bytesPerLine(), image.format());
+            QPainter p(&window);
+            p.translate(0, -split);
+            paintFull(p, caption, lowerBody);
+        });
+    QPainter p(&image);
+    p.setClipRect(QRect(0, 0, size.width(), split));
+    paintFull(p, caption, QRect(0, 0, size.width(), split));
+    p.setClipping(false);
+    paintFull(p, caption, QRect(0, split, fixedWidth(), size.height() - split));
+    paintFull(p, caption, QRect(0, bodyTop + bodyHeight(), size.width(), size.height() - bodyTop - bodyHeight()));
+    p.end();
+    if (lower.joinable())
+        lower.join();
 }
 
 bool LotteryChartGrid::writePng(const QString& caption, QIODevice* device) const {

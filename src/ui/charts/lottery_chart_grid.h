@@ -45,6 +45,9 @@ public:
     // `exposed` in the page's coordinates; only the parts it reaches are painted.
     void paintFull(QPainter& p, const QString& caption, const QRect& exposed) const;
     QImage renderFull(const QString& caption) const;
+    // The same into `image` (fullSize(), Format_RGB32): the lower half of the rows is painted on a
+    // second thread.
+    void renderFullInto(QImage& image, const QString& caption) const;
     // The same as PNG on `device`; false when encoding or writing failed.
     bool writePng(const QString& caption, QIODevice* device) const;
 
