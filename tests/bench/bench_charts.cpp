@@ -169,6 +169,19 @@ void BM_ChartPaint300_Widest(benchmark::State& state) {
     state.SetLabel(QString(name + u", whole page"_qs).toStdString());
 }
 
+// The same page with one painter on one thread.
+void BM_ChartPaint300_Widest_OneThread(benchmark::State& state) {
+    QString name;
+    LotteryChartGrid grid(widestView(&name), makeDraws(300));
+    QImage page(grid.fullSize(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&page);
+        grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs, page.rect());
+        p.end();
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
 // 导出 PNG of that page, into memory.
 void BM_ChartExportPng(benchmark::State& state) {
     QString name;
@@ -386,6 +399,7 @@ BENCHMARK(BM_ChartCells300_Widest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_Widest_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartCells300_MostCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartPaint300_Widest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint300_Widest_OneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartExportPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartExportPng_Defaults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartBuildPaint300_Widest)->ArgName("wholePage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -189,6 +189,22 @@ void BM_LoadPlans(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPlans)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The straightforward reading: the whole list as one JSON document, then each plan from it.
+void BM_LoadPlans_OneDocument(benchmark::State& state) {
+    QJsonArray items;
+    for (const PlanRecord& p : viewPlans(int(state.range(0))))
+        items.append(p.toJson());
+    const QByteArray body = QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, items}}).toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        QList<PlanRecord> plans;
+        const QJsonArray list = QJsonDocument::fromJson(body).object().value(u"data"_qs).toArray();
+        for (const QJsonValue& v : list)
+            plans << PlanRecord::fromJson(v.toObject());
+        benchmark::DoNotOptimize(plans.size());
+    }
+}
+BENCHMARK(BM_LoadPlans_OneDocument)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // --- A new draw with the plans in view -------------------------------------------------------
 
 struct PanelBench {

@@ -98,6 +98,18 @@ void BM_GoldenSplit(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
+// The straightforward split: every group written out as its own list.
+void BM_GoldenSplit_AllGroups(benchmark::State& state) {
+    GoldenSplit model;
+    model.setPoolText(poolNumbers(int(state.range(0))).join(u'\n'));
+    model.setSplitN(10);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(model.split());
+        benchmark::DoNotOptimize(model.groups().size());
+    }
+}
+BENCHMARK(BM_GoldenSplit_AllGroups)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GoldenSplit)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

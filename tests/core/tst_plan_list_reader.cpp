@@ -102,6 +102,9 @@ private Q_SLOTS:
         QTest::newRow("plans not a list") << QByteArray(j("{'ok':true,'data':{'plans':{}}}"));
         QTest::newRow("total as text") << QByteArray(j("{'ok':true,'data':{'plans':[],'total':'7'}}"));
         QTest::newRow("data a number") << QByteArray(j("{'ok':true,'data':3}"));
+        QTest::newRow("ok given twice") << QByteArray(j("{'ok':true,'ok':false,'data':[]}"));
+        QTest::newRow("plans given twice") << QByteArray(j("{'ok':true,'data':{'plans':[],'plans':[{}],'total':1}}"));
+        QTest::newRow("total given twice") << QByteArray(j("{'ok':true,'data':{'plans':[],'total':1,'total':900}}"));
     }
     void otherAnswersAreNotTaken() {
         QFETCH(QByteArray, body);

@@ -112,6 +112,10 @@ private Q_SLOTS:
                                                            << u"0,1,2,5,5"_qs << false << QStringList{};
         QTest::newRow("unknown play type") << plan(u"大小单双"_qs, {{0, 1}}, {u"31"_qs}) << u"3,1,0,0,0"_qs << false
                                            << QStringList{};
+        QTest::newRow("五星直选 six positions, six digits") << plan(kWuXingZhiXuan, {{0, 1, 2, 3, 4, 0}}, {u"123451"_qs})
+                                                            << u"1,2,3,4,5"_qs << true << QStringList{u"万千百十个万"_qs};
+        QTest::newRow("empty combination, empty number") << plan(kWuXingZhiXuan, {{}}, {u""_qs}) << u"1,2,3,4,5"_qs << true
+                                                         << QStringList{QString()};
     }
     void hitRules() {
         QFETCH(PlanRecord, p);
@@ -159,6 +163,7 @@ private Q_SLOTS:
         QTest::newRow("with offset") << u"2026-05-21T02:00:05.120Z"_qs << QDateTime(t.date(), QTime(2, 0, 5, 120), Qt::UTC);
         QTest::newRow("day 30 of February") << u"2026-02-30T10:00:05.120"_qs << QDateTime();
         QTest::newRow("letters") << u"2026-05-2xT10:00:05.120"_qs << QDateTime();
+        QTest::newRow("letters in the year") << u"20x6-05-21T10:00:05.120"_qs << QDateTime();
     }
     void createdAtSpellings() {
         QFETCH(QString, text);

@@ -253,6 +253,27 @@ PlanRecord fastPlan(simdjson::dom::object o, Texts& texts) {
     return p;
 }
 
+// An object naming one of `keys` twice: the general reader keeps the last, a lookup here the
+// first, so such an answer is the general reader's.
+bool repeats(const element& e, std::initializer_list<std::string_view> keys) {
+    simdjson::dom::object o;
+    if (e.get_object().get(o))
+        return false;
+    quint32 seen = 0;
+    for (auto field : o) {
+        quint32 bit = 1;
+        for (std::string_view k : keys) {
+            if (field.key == k) {
+                if (seen & bit)
+                    return true;
+                seen |= bit;
+            }
+            bit <<= 1;
+        }
+    }
+    return false;
+}
+
 PlanRecord generalPlan(const element& e) {
     const std::string json = simdjson::to_string(e);
     return PlanRecord::fromJson(QJsonDocument::fromJson(QByteArray::fromStdString(json)).object());
@@ -269,7 +290,8 @@ std::optional<PlanListPage> read(const QByteArray& body) {
         return std::nullopt;
     bool ok = false;
     element data;
-    if (root["ok"].get_bool().get(ok) || !ok || root["data"].get(data))
+    if (repeats(root, {"ok", "data"}) || root["ok"].get_bool().get(ok) || !ok || root["data"].get(data) ||
+        repeats(data, {"plans", "total", "pageSize"}))
         return std::nullopt;
     PlanListPage page;
     simdjson::dom::array items;

@@ -89,10 +89,10 @@ struct PlanNumbers {
     bool has(const DigitText& t) const {
         if (!t.ok)
             return false;
-        if (!keys)
+        const int key = keys ? numberKey(t.view()) : -1;
+        if (key < 0) // no keys, or a number the keys cannot hold (empty, six digits and more)
             return list.contains(t.view());
-        const int key = numberKey(t.view());
-        return key >= 0 && std::binary_search(keys, keysEnd, key);
+        return std::binary_search(keys, keysEnd, key);
     }
     bool hasText(const QString& full) const { return list.contains(full); }
 
@@ -310,9 +310,12 @@ QDateTime PlanRecord::createdAtFromText(QStringView s) {
     const bool shaped = (s.size() == 19 || (s.size() == 23 && s[19] == u'.')) && s[4] == u'-' && s[7] == u'-' &&
                         (s[10] == u'T' || s[10] == u' ') && s[13] == u':' && s[16] == u':';
     if (shaped) {
-        const QDate date(num(0, 4), num(5, 2), num(8, 2));
-        const QTime time(num(11, 2), num(14, 2), num(17, 2), s.size() == 23 ? num(20, 3) : 0);
-        if (date.isValid() && time.isValid()) {
+        const int parts[7] = {num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2),
+                              s.size() == 23 ? num(20, 3) : 0};
+        const QDate date(parts[0], parts[1], parts[2]);
+        const QTime time(parts[3], parts[4], parts[5], parts[6]);
+        const bool digits = std::all_of(std::begin(parts), std::end(parts), [](int v) { return v >= 0; });
+        if (digits && date.isValid() && time.isValid()) {
             // Held at the local offset of that hour: it reads, compares and prints as local time.
             return QDateTime(date, time, Qt::OffsetFromUTC, localOffsetAt(date, time.hour()));
         }
@@ -529,7 +532,7 @@ const PlanRecord::Prepared& PlanRecord::prepare() {
     for (const QList<int>& c : std::as_const(extraCombos)) {
         compact = compact && !c.isEmpty() && c.size() <= 5 &&
                   std::all_of(c.cbegin(), c.cend(), [](int p) { return p >= 0 && p <= 4; });
-        d->packed.append(packCombo(c));
+        d->packed.append(compact ? packCombo(c) : 0); // not compact: the general rules read the fields
     }
     d->comboCount = int(extraCombos.size());
     for (auto it = selectedNumbers.cbegin(); it != selectedNumbers.cend(); ++it) {

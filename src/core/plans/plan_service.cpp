@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -95,7 +96,9 @@ struct ListRun {
     std::function<void(Result<QList<PlanRecord>>)> done;
     QList<QList<PlanRecord>> pages;
     int waiting = 0;
+    int nextPage = 2;
     bool over = false;
+    std::shared_ptr<std::function<void()>> askNext;
 
     void fail(const Failure& f) {
         if (over)
@@ -117,6 +120,9 @@ struct ListRun {
 };
 
 constexpr qint64 kMostPages = 2000; // a million plans; a larger total is not believed
+// Pages asked for at once: as many as the network manager runs side by side, so no request
+// waits in its queue while its timeouts run.
+constexpr int kPagesInFlight = 4;
 
 } // namespace
 
@@ -144,14 +150,21 @@ void PlanService::list(const QString& lottery, const QString& playType, QObject*
             return run->fail(first.failure());
         ListPage& page = first.value();
         const qint64 size = page.pageSize > 0 ? page.pageSize : kListPageSize;
-        const qint64 pages = page.paged ? std::min(kMostPages, (page.total + size - 1) / size) : 1;
+        const qint64 pages = page.paged ? std::min(kMostPages, page.total / size + (page.total % size != 0)) : 1;
         run->pages.resize(std::max<qint64>(1, pages));
         run->pages[0] = std::move(page.plans);
         run->waiting = int(run->pages.size()) - 1;
         if (run->waiting == 0)
             return run->finish();
-        for (int i = 2; i <= run->pages.size(); ++i) {
-            send(request(i), context, [run, i](const HttpOutcome& out) {
+        // Each answer asks for the next page still missing.
+        auto askNext = std::make_shared<std::function<void()>>();
+        // Weak both ways: the run owns this, and the requests in flight own the run.
+        *askNext = [this, weakRun = std::weak_ptr(run), request, context, weakNext = std::weak_ptr(askNext)] {
+            const std::shared_ptr<ListRun> live = weakRun.lock();
+            if (!live || live->over || live->nextPage > live->pages.size())
+                return;
+            const int i = live->nextPage++;
+            send(request(i), context, [run = live, i, weakNext](const HttpOutcome& out) {
                 if (run->over)
                     return;
                 Result<ListPage> page = readListAnswer(out);
@@ -159,9 +172,14 @@ void PlanService::list(const QString& lottery, const QString& playType, QObject*
                     return run->fail(page.failure());
                 run->pages[i - 1] = std::move(page.value().plans);
                 if (--run->waiting == 0)
-                    run->finish();
+                    return run->finish();
+                if (const auto next = weakNext.lock())
+                    (*next)();
             });
-        }
+        };
+        run->askNext = askNext;
+        for (int k = 0; k < kPagesInFlight; ++k)
+            (*askNext)();
     });
 }
 

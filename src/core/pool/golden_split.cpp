@@ -147,12 +147,16 @@ std::optional<QString> GoldenSplit::split() {
 }
 
 qsizetype GoldenSplit::groupSize(int index) const {
+    if (index < 0 || index >= _groupCount)
+        return 0;
     const qsizetype count = _split.size();
     return count - (count - index + _groupCount - 1) / _groupCount;
 }
 
 QStringList GoldenSplit::group(int index) const {
     QStringList out;
+    if (index < 0 || index >= _groupCount)
+        return out;
     out.reserve(groupSize(index));
     for (qsizetype i = 0; i < _split.size(); ++i)
         if (i % _groupCount != index)

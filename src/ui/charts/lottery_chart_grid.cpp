@@ -356,14 +356,21 @@ void LotteryChartGrid::paintFixedRows(QPainter& p, const QRect& exposed) const {
     for (int i = rows.first; i < rows.last; ++i)
         p.fillRect(QRect(0, i * kRow, w, kRow), i % 2 ? kStripe : QColor(Qt::white));
     // A column at a time: two font changes a page instead of two a row.
+    // Each text stays in its own column, however long.
+    p.save();
+    p.setClipRect(QRect(0, exposed.top(), _sizes.issueWidth, exposed.height()), Qt::IntersectClip);
     p.setFont(_issueFont);
     p.setPen(Theme::textPrimary);
     for (int i = rows.first; i < rows.last; ++i)
         ChartText::drawCentred(p, _issueText.at(i), QRectF(0, i * kRow, _sizes.issueWidth, kRow).center());
+    p.restore();
+    p.save();
+    p.setClipRect(QRect(_sizes.issueWidth, exposed.top(), _sizes.codeWidth - 1, exposed.height()), Qt::IntersectClip);
     p.setFont(_codeFont);
     p.setPen(kCode);
     for (int i = rows.first; i < rows.last; ++i)
         ChartText::drawCentred(p, _codeText.at(i), QRectF(_sizes.issueWidth, i * kRow, _sizes.codeWidth - 1, kRow).center());
+    p.restore();
     p.setPen(kGrid);
     p.drawLine(w - 1, exposed.top(), w - 1, std::min(exposed.bottom(), bodyHeight()));
 }
@@ -492,12 +499,17 @@ void LotteryChartGrid::renderFullInto(QImage& image, const QString& caption) con
     const int split = bodyTop + (rowCount() / 2) * kRow;
     const QRect lowerBody(fixedWidth(), split, chartWidth(), bodyTop + bodyHeight() - split);
     uchar* const lowerBits = image.scanLine(split); // detached here, before the second thread looks
+    const int width = image.width();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const qreal dpr = image.devicePixelRatioF();
     std::thread lower;
     if (!lowerBody.isEmpty())
-        lower = std::thread([&] {
-            QImage window(lowerBits, image.width(), lowerBody.height(), image.bytesPerLine(), image.format());
+        lower = std::thread([=, this] {
+            QImage window(lowerBits, width, lowerBody.height(), bytesPerLine, QImage::Format_RGB32);
+            window.setDevicePixelRatio(dpr); // as prepared above: nothing is made anew on this thread
             QPainter p(&window);
             p.translate(0, -split);
+            p.setClipRect(lowerBody);
             paintFull(p, caption, lowerBody);
         });
     QPainter p(&image);
@@ -512,6 +524,8 @@ void LotteryChartGrid::renderFullInto(QImage& image, const QString& caption) con
 }
 
 bool LotteryChartGrid::writePng(const QString& caption, QIODevice* device) const {
+    if (!device)
+        return false;
     // Painted a band at a time into one small buffer and handed to the encoder as it goes: the
     // page never exists whole (20 million pixels would cost more to allocate than to paint).
     const QSize size = fullSize();

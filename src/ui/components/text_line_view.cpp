@@ -105,7 +105,21 @@ void TextLineView::updateScrollBar() {
     }
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, int(qMax<qsizetype>(0, _starts.size() - qMax<qsizetype>(1, fitting))));
-    bar->setPageStep(qMax(1, int(room / rowHeight())));
+    bar->setPageStep(linesShownFrom(bar->value()));
+}
+
+int TextLineView::linesShownFrom(qsizetype first) const {
+    // A page is the lines that fit from here, wrapped ones counted as what they take.
+    const qreal room = viewport()->height() - _margin;
+    qreal used = 0;
+    int lines = 0;
+    for (qsizetype line = first; line < _starts.size(); ++line) {
+        used += lineHeight(line);
+        if (used > room)
+            break;
+        ++lines;
+    }
+    return qMax(1, lines);
 }
 
 void TextLineView::resizeEvent(QResizeEvent* e) {
@@ -122,7 +136,10 @@ void TextLineView::changeEvent(QEvent* e) {
     }
 }
 
-void TextLineView::scrollContentsBy(int, int) { viewport()->update(); }
+void TextLineView::scrollContentsBy(int, int) {
+    verticalScrollBar()->setPageStep(linesShownFrom(verticalScrollBar()->value()));
+    viewport()->update();
+}
 
 void TextLineView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());

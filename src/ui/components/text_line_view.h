@@ -8,7 +8,8 @@ class QTextLayout;
 
 // A read-only text that lays out only the lines it shows, so a text of 100000 lines costs
 // what one screen costs. Lines wrap at the width; the wheel, the keys and the scroll bar move
-// by whole lines, as in a plain text editor. Text is selectable with mouse and keyboard.
+// by whole lines, as in a plain text editor. The mouse selects (a double click a word); the
+// keyboard selects all and copies.
 class TextLineView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ private:
     void forgetLayouts();
     void updateScrollBar();
     qsizetype offsetAt(const QPoint& p) const;
+    int linesShownFrom(qsizetype first) const;
 
     QString _text;
     QList<qsizetype> _starts; // where each line begins in _text

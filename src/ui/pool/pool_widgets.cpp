@@ -87,6 +87,7 @@ QMimeData* PoolEdit::createMimeDataFromSelection() const {
     QString text = textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::Nbsp, u' ');
     auto* data = new QMimeData;
     data->setText(text);
     return data;
