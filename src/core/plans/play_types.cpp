@@ -51,7 +51,12 @@ Kind kindOf(const QString& t) {
 }
 
 QString positionShortName(int index) { return index >= 0 && index < 5 ? kShort[index] : QString(); }
-QString positionLongName(int index) { return index >= 0 && index < 5 ? kShort[index] + QStringLiteral("位") : QString(); }
+QString positionLongName(int index) {
+    // Made once: won plans name their positions on every rewrite of the plan text.
+    static const QString kLong[5] = {QStringLiteral("万位"), QStringLiteral("千位"), QStringLiteral("百位"),
+                                     QStringLiteral("十位"), QStringLiteral("个位")};
+    return index >= 0 && index < 5 ? kLong[index] : QString();
+}
 
 int fullBetCount(const QString& t) {
     if (t == kErXingZhiXuan || t == kErXingHunXuan)
