@@ -4,6 +4,7 @@
 #include "charts/chart_view_factory.h"
 #include "charts/lottery_chart_grid.h"
 #include "pool/verify_engine.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -408,16 +409,10 @@ BENCHMARK(BM_VerifyPool_100k_5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifyPool_100k_5000_Reference)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // Painting needs fonts and a widget toolkit, but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!sameResults()) {
+    return runWidgetBenchmarks(argc, argv, [] {
+        if (sameResults())
+            return true;
         std::fputs("bench_charts: the reference and the engine disagree\n", stderr);
-        return EXIT_FAILURE;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        return false;
+    });
 }

@@ -4,6 +4,7 @@
 #include "planners/planner_service.h"
 #include "net/socket_service.h"
 #include "platform/clock.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -92,10 +93,4 @@ BENCHMARK(BM_Burst1000Events)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include "plans/plan_service.h"
 #include "plans/plan_template.h"
 #include "plans/plan_text_panel.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -310,11 +311,4 @@ BENCHMARK(BM_ReadPlan_100000Selected_Naive)->Unit(benchmark::kMillisecond)->Iter
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

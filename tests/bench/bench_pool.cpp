@@ -2,6 +2,7 @@
 #include "components/number_grid_view.h"
 #include "pool/golden_split.h"
 #include "pool/pool_widgets.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -114,11 +115,4 @@ BENCHMARK(BM_GoldenSplit)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

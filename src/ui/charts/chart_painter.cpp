@@ -24,8 +24,6 @@ QFont cellFont(bool bold) {
     return f;
 }
 
-QStaticText staticText(const QString& text, const QFont& font) { return ChartText::make(text, font); }
-
 // Strips and balls depend only on widths, labels, colours and pixel ratio, so every page of a
 // view (and every view with the same columns) shares them.
 QImage cached(const QString& key, const std::function<QImage()>& make) {
@@ -36,8 +34,6 @@ QImage cached(const QString& key, const std::function<QImage()>& make) {
     cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     return image;
 }
-
-void drawCentred(QPainter& p, const QStaticText& t, QPointF centre) { ChartText::drawCentred(p, t, centre); }
 
 } // namespace
 
@@ -71,8 +67,8 @@ ChartPainter::ChartPainter(const ChartCellGrid* cells, QList<double> widths, dou
             continue;
         for (const ChartCell& c : row) {
             _labels << c.text;
-            _missText << staticText(c.text, miss);
-            _hitText << staticText(c.text, hit);
+            _missText << ChartText::make(c.text, miss);
+            _hitText << ChartText::make(c.text, hit);
         }
         break;
     }
@@ -106,7 +102,7 @@ void ChartPainter::prepareImages(qreal dpr) const {
             ip.setFont(cellFont(false));
             ip.setPen(kMiss);
             for (qsizetype j = 0; j < _labels.size() && j < _widths.size(); ++j)
-                drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
+                ChartText::drawCentred(ip, _missText.at(j), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
         }
         return image;
     });
@@ -126,7 +122,7 @@ void ChartPainter::prepareImages(qreal dpr) const {
             ip.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
             ip.setFont(cellFont(true));
             ip.setPen(Qt::white);
-            drawCentred(ip, _hitText.at(j), centre);
+            ChartText::drawCentred(ip, _hitText.at(j), centre);
             return image;
         });
     }
@@ -146,7 +142,7 @@ void ChartPainter::paintRowByHand(QPainter& p, int i) const {
     for (qsizetype j = 0; j < std::min(row.size(), _widths.size()); ++j) {
         const ChartCell& cell = row.at(j);
         if (!cell.isHit() && !cell.text.isEmpty())
-            drawCentred(p, staticText(cell.text, font), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
+            ChartText::drawCentred(p, ChartText::make(cell.text, font), QPointF(_offsets.at(j) + _widths.at(j) / 2, y + kRow / 2.0));
     }
 }
 
@@ -236,7 +232,7 @@ void ChartPainter::paint(QPainter& p, int firstRow, int lastRow) const {
             p.drawEllipse(centre, ChartGeometry::ballRadius, ChartGeometry::ballRadius);
             p.setFont(hitFont);
             p.setPen(Qt::white);
-            drawCentred(p, staticText(cell.text, hitFont), centre);
+            ChartText::drawCentred(p, ChartText::make(cell.text, hitFont), centre);
         }
     }
     p.restore();
