@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qtkeychain-qt6-dev libsimdjson-dev zlib1g-dev
+    qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qtkeychain-qt6-dev libsimdjson-dev zlib1g-dev libisal-dev
     libgl-dev fonts-noto-cjk fonts-material-design-icons-iconfont)
 # dpkg-dev and file make the package (dpkg-shlibdeps); desktop-file-utils checks its menu entry.
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -7,12 +7,12 @@
 #include "widget_bench_main.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -183,22 +183,26 @@ void BM_ChartPaint300_Widest_OneThread(benchmark::State& state) {
     }
 }
 
-// 导出 PNG of that page, into memory.
+// 导出 PNG of that page, into a file as the page's export writes it.
 void BM_ChartExportPng(benchmark::State& state) {
     QString name;
     const LotteryChartGrid grid(widestView(&name), makeDraws(300));
     qint64 bytes = 0;
-    QByteArray file;
+    QTemporaryFile out;
+    if (!out.open()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
     for (auto _ : state) {
-        file.clear();
-        file.reserve(16 << 20); // as a file's pages are there to be written
-        QBuffer out(&file);
-        out.open(QIODevice::WriteOnly);
-        if (!grid.writePng(u"腾讯分分彩 · 五星 · 基本走势"_qs, &out))
+        out.resize(0);
+        out.seek(0);
+        if (!grid.writePng(u"腾讯分分彩 · 五星 · 基本走势"_qs, &out) || !out.flush())
             state.SkipWithError("not written");
         bytes = out.size();
     }
     // The file must read back as the page, up to the antialiasing of lines cut at band edges.
+    out.seek(0);
+    const QByteArray file = out.readAll();
     QImage back;
     const QImage want = grid.renderFull(u"腾讯分分彩 · 五星 · 基本走势"_qs);
     qint64 off = -1;
@@ -221,15 +225,21 @@ void BM_ChartExportPng_Defaults(benchmark::State& state) {
     QString name;
     const LotteryChartGrid grid(widestView(&name), makeDraws(300));
     qint64 bytes = 0;
+    QTemporaryFile out;
+    if (!out.open()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
     for (auto _ : state) {
         QImage image(grid.fullSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         QPainter p(&image);
         grid.paintFull(p, u"腾讯分分彩 · 五星 · 基本走势"_qs, image.rect());
         p.end();
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
+        out.resize(0);
+        out.seek(0);
         image.save(&out, "PNG");
+        out.flush();
         bytes = out.size();
     }
     state.counters["KiB"] = double(bytes) / 1024.0;

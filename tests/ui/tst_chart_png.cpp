@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -16,6 +17,19 @@ QImage noise(QSize size, quint32 seed) {
             // Flat runs and noise, as a chart has both.
             image.setPixel(x, y, (x / 7 + y / 5) % 3 ? qRgb(229, 236, 230) : random.generate() | 0xff000000u);
     return image;
+}
+
+// The zlib stream the IDAT chunks carry, joined.
+QByteArray idatStream(const QByteArray& png) {
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const uchar*>(png.constData() + at);
+        const qsizetype length = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return stream;
 }
 
 } // namespace
@@ -40,6 +54,12 @@ private Q_SLOTS:
         QImage back;
         QVERIFY(back.loadFromData(file.data(), "PNG"));
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
+        // zlib's own reading checks the stream's checksum, which an image reader may let pass.
+        const qsizetype rowBytes = 1 + 3 * qsizetype(size.width());
+        const qsizetype want = rowBytes * size.height();
+        QByteArray sized(4, Qt::Uninitialized);
+        qToBigEndian(quint32(want), sized.data());
+        QCOMPARE(qUncompress(sized + idatStream(file.data())).size(), want);
     }
 
     // Bands out of order would scramble the rows: the writer refuses rather than write that.

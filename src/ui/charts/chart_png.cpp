@@ -5,26 +5,44 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <isa-l/igzip_lib.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace {
 
-constexpr qsizetype kMostQueued = 4; // bands waiting per half: bounded memory however fast the painting
+constexpr qsizetype kMostQueued = 1; // bands waiting per half: each one is fresh memory to fault in
 constexpr qsizetype kChunkBytes = 1 << 20;
+constexpr qsizetype kLeastRoom = 256 << 10; // free output space before each call to the compressor
 
-void appendBigEndian(QByteArray& out, quint32 v) {
-    const uchar b[4] = {uchar(v >> 24), uchar(v >> 16), uchar(v >> 8), uchar(v)};
-    out.append(reinterpret_cast<const char*>(b), 4);
+void putBigEndian(uchar* to, quint32 v) {
+    to[0] = uchar(v >> 24);
+    to[1] = uchar(v >> 16);
+    to[2] = uchar(v >> 8);
+    to[3] = uchar(v);
 }
 
-void appendChunk(QByteArray& out, const char* type, const char* data, qsizetype size) {
-    appendBigEndian(out, quint32(size));
-    const qsizetype at = out.size();
-    out.append(type, 4);
-    out.append(data, size);
-    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData() + at), uInt(size + 4))));
+// Length, type, data and checksum, the data written from where it lies.
+bool writeChunk(QIODevice* device, const char* type, const char* data, qsizetype size) {
+    uchar head[8];
+    putBigEndian(head, quint32(size));
+    memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size > 0)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(size));
+    uchar tail[4];
+    putBigEndian(tail, quint32(crc));
+    return device->write(reinterpret_cast<const char*>(head), 8) == 8 && (size == 0 || device->write(data, size) == size) &&
+           device->write(reinterpret_cast<const char*>(tail), 4) == 4;
+}
+
+bool writeIdat(QIODevice* device, const QByteArray& data) {
+    for (qsizetype at = 0; at < data.size(); at += kChunkBytes)
+        if (!writeChunk(device, "IDAT", data.constData() + at, std::min(kChunkBytes, data.size() - at)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -33,23 +51,22 @@ namespace ChartPng {
 
 // One half of the page: its rows filtered and deflated on a thread of their own.
 struct Writer::Half {
-    Half(int width, bool last) : width(width), last(last) {
-        z.zalloc = nullptr;
-        z.zfree = nullptr;
-        z.opaque = nullptr;
-        ok = deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; // raw: the halves are joined
-        out.reserve(4 << 20);
+    Half(Writer& owner, int width, bool last)
+        : owner(owner), width(width), last(last), levelBuffer(ISAL_DEF_LVL1_DEFAULT) {
+        isal_deflate_init(&z);
+        z.level = 1;
+        z.level_buf = levelBuffer.data();
+        z.level_buf_size = uint32_t(levelBuffer.size());
+        z.gzip_flag = IGZIP_DEFLATE; // raw: the halves are joined
+        out.resize(4 << 20);
         thread = std::thread([this] { run(); });
     }
-    ~Half() {
-        finish();
-        deflateEnd(&z);
-    }
+    ~Half() { finish(); }
 
-    void push(QByteArray rows) {
+    void push(QImage band, int rows) {
         std::unique_lock lock(mutex);
         roomy.wait(lock, [this] { return queue.size() < kMostQueued; });
-        queue.push_back(std::move(rows));
+        queue.push_back({std::move(band), rows});
         ready.notify_one();
     }
     void finish() {
@@ -64,27 +81,30 @@ struct Writer::Half {
     }
 
     void run() {
-        QByteArray filtered(1 + 3 * qsizetype(width), Qt::Uninitialized);
-        QByteArray previous; // the row above, as given
+        const qsizetype rowBytes = 1 + 3 * qsizetype(width);
+        QByteArray filtered; // a band's rows, filtered: compressed in one call
+        QByteArray previous(4 * qsizetype(width), Qt::Uninitialized); // the half's last row so far
+        bool first = true;
         for (;;) {
-            QByteArray rows;
+            std::pair<QImage, int> next;
             {
                 std::unique_lock lock(mutex);
                 ready.wait(lock, [this] { return done || !queue.empty(); });
                 if (queue.empty())
                     break;
-                rows = std::move(queue.front());
+                next = std::move(queue.front());
                 queue.pop_front();
             }
             roomy.notify_one();
-            const qsizetype stride = 4 * qsizetype(width);
-            for (qsizetype at = 0; at + stride <= rows.size(); at += stride) {
-                // RGB32 is B, G, R, unused in memory here; PNG wants R, G, B, each minus its
-                // left neighbour (filter type 1).
-                const auto* px = reinterpret_cast<const uchar*>(rows.constData() + at);
-                auto* f = reinterpret_cast<uchar*>(filtered.data());
+            const auto& [band, rows] = next;
+            if (filtered.size() < rows * rowBytes)
+                filtered.resize(rows * rowBytes);
+            for (int y = 0; y < rows; ++y) {
+                const uchar* px = band.constScanLine(y);
+                auto* f = reinterpret_cast<uchar*>(filtered.data()) + y * rowBytes;
                 uchar* d = f + 1;
-                if (previous.isEmpty()) {
+                // RGB32 is B, G, R, unused in memory here; PNG wants R, G, B.
+                if (first) {
                     // The half's first row has no row above it here: each pixel minus its left
                     // neighbour (filter 1).
                     f[0] = 1;
@@ -98,69 +118,85 @@ struct Writer::Half {
                         pg = g;
                         pb = b;
                     }
-                    previous.resize(stride);
+                    first = false;
                 } else {
                     // Chart rows repeat down a cell: each pixel minus the one above (filter 2)
                     // is mostly zeros.
                     f[0] = 2;
-                    const auto* up = reinterpret_cast<const uchar*>(previous.constData());
+                    const uchar* up = y > 0 ? band.constScanLine(y - 1) : reinterpret_cast<const uchar*>(previous.constData());
                     for (int x = 0; x < width; ++x, px += 4, up += 4, d += 3) {
                         d[0] = uchar(px[2] - up[2]);
                         d[1] = uchar(px[1] - up[1]);
                         d[2] = uchar(px[0] - up[0]);
                     }
                 }
-                memcpy(previous.data(), rows.constData() + at, size_t(stride));
-                adler = adler32(adler, f, uInt(filtered.size()));
-                length += filtered.size();
-                deflateSome(f, filtered.size(), Z_NO_FLUSH);
             }
+            const auto* f = reinterpret_cast<const uchar*>(filtered.constData());
+            adler = isal_adler32(adler, f, uint64_t(rows * rowBytes));
+            length += rows * rowBytes;
+            deflateSome(f, rows * rowBytes, false);
+            memcpy(previous.data(), band.constScanLine(rows - 1), size_t(previous.size()));
+            owner.giveBack(std::move(next.first));
         }
-        // The upper half ends on a byte boundary without closing the stream; the lower one closes it.
-        deflateSome(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+        deflateSome(nullptr, 0, true);
+        out.truncate(written);
     }
 
-    void deflateSome(const uchar* data, qsizetype size, int flush) {
+    // The upper half ends on a byte boundary without closing the stream; the lower one closes it.
+    void deflateSome(const uchar* data, qsizetype size, bool end) {
         if (!ok)
             return;
-        z.next_in = const_cast<Bytef*>(data);
-        z.avail_in = uInt(size);
-        do {
-            uchar buffer[64 * 1024];
-            z.next_out = buffer;
-            z.avail_out = sizeof buffer;
-            const int r = deflate(&z, flush);
-            if (r == Z_STREAM_ERROR) {
+        z.next_in = const_cast<uint8_t*>(data);
+        z.avail_in = uint32_t(size);
+        z.flush = end ? SYNC_FLUSH : NO_FLUSH;
+        z.end_of_stream = end && last;
+        for (;;) {
+            if (out.size() - written < kLeastRoom)
+                out.resize(2 * out.size());
+            z.next_out = reinterpret_cast<uint8_t*>(out.data() + written);
+            z.avail_out = uint32_t(std::min<qsizetype>(out.size() - written, 1 << 30));
+            const uint32_t room = z.avail_out;
+            if (isal_deflate(&z) != COMP_OK) {
                 ok = false;
                 return;
             }
-            out.append(reinterpret_cast<const char*>(buffer), qsizetype(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0 || z.avail_in > 0);
+            written += room - z.avail_out;
+            // Room left over means all that was given has been compressed (and flushed, when asked).
+            if (z.avail_in == 0 && z.avail_out > 0 && (!z.end_of_stream || z.internal_state.state == ZSTATE_END))
+                return;
+        }
     }
 
+    Writer& owner;
     const int width;
     const bool last;
     int nextRow = 0; // the row it takes next, counted on the page
-    z_stream z{};
-    bool ok = false;
+    std::vector<uint8_t> levelBuffer;
+    isal_zstream z{};
+    bool ok = true;
     QByteArray out;
-    uLong adler = adler32(0, nullptr, 0);
+    qsizetype written = 0;
+    uint32_t adler = 1; // Adler-32 of nothing
     qint64 length = 0;
 
     std::mutex mutex;
     std::condition_variable ready, roomy;
-    std::deque<QByteArray> queue;
+    std::deque<std::pair<QImage, int>> queue;
     bool done = false;
     std::thread thread;
 };
 
 Writer::Writer(QSize size) : _size(size), _split(size.height() / 2) {
-    _halves[0] = std::make_unique<Half>(size.width(), false);
-    _halves[1] = std::make_unique<Half>(size.width(), true);
+    _halves[0] = std::make_unique<Half>(*this, size.width(), false);
+    _halves[1] = std::make_unique<Half>(*this, size.width(), true);
     _halves[1]->nextRow = _split;
 }
 
-Writer::~Writer() = default;
+Writer::~Writer() {
+    // The halves give their bands back to this writer: they stop first.
+    for (auto& half : _halves)
+        half.reset();
+}
 
 QList<std::pair<int, int>> Writer::bands(int rowsPerBand) const {
     QList<std::pair<int, int>> upper, lower, out;
@@ -178,7 +214,25 @@ QList<std::pair<int, int>> Writer::bands(int rowsPerBand) const {
     return out;
 }
 
-void Writer::addRows(const QImage& band, int top, int rows) {
+QImage Writer::band(int rows) {
+    {
+        std::lock_guard lock(_spareMutex);
+        while (!_spare.empty()) {
+            QImage image = std::move(_spare.back());
+            _spare.pop_back();
+            if (image.height() >= rows)
+                return image;
+        }
+    }
+    return QImage(_size.width(), std::max(1, rows), QImage::Format_RGB32);
+}
+
+void Writer::giveBack(QImage band) {
+    std::lock_guard lock(_spareMutex);
+    _spare.push_back(std::move(band));
+}
+
+void Writer::addRows(QImage band, int top, int rows) {
     rows = std::min(rows, band.height());
     Half& half = *_halves[top < _split ? 0 : 1];
     const int end = top < _split ? _split : _size.height();
@@ -188,12 +242,8 @@ void Writer::addRows(const QImage& band, int top, int rows) {
         _misfed = true;
         return;
     }
-    const qsizetype stride = 4 * qsizetype(_size.width());
-    QByteArray bytes(stride * rows, Qt::Uninitialized);
-    for (int y = 0; y < rows; ++y)
-        memcpy(bytes.data() + y * stride, band.constScanLine(y), size_t(stride));
     half.nextRow += rows;
-    half.push(std::move(bytes));
+    half.push(std::move(band), rows);
 }
 
 bool Writer::finish(QIODevice* device) {
@@ -204,31 +254,19 @@ bool Writer::finish(QIODevice* device) {
     if (_misfed || a.nextRow != _split || b.nextRow != _size.height() || !a.ok || !b.ok || !device)
         return false;
 
-    QByteArray head("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr;
-    appendBigEndian(ihdr, quint32(_size.width()));
-    appendBigEndian(ihdr, quint32(_size.height()));
-    ihdr.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, adaptive filters, no interlace
-    appendChunk(head, "IHDR", ihdr.constData(), ihdr.size());
-    if (device->write(head) != head.size())
+    uchar ihdr[13];
+    putBigEndian(ihdr, quint32(_size.width()));
+    putBigEndian(ihdr + 4, quint32(_size.height()));
+    memcpy(ihdr + 8, "\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, adaptive filters, no interlace
+    if (device->write("\x89PNG\r\n\x1a\n", 8) != 8 || !writeChunk(device, "IHDR", reinterpret_cast<const char*>(ihdr), 13))
         return false;
 
-    // One zlib stream: header, the two deflated halves, the checksum of all the filtered rows.
-    QByteArray stream("\x78\x01", 2);
-    stream.reserve(2 + a.out.size() + b.out.size() + 4);
-    stream += a.out;
-    stream += b.out;
-    appendBigEndian(stream, quint32(adler32_combine(a.adler, b.adler, z_off_t(b.length))));
-    QByteArray chunk;
-    for (qsizetype at = 0; at < stream.size(); at += kChunkBytes) {
-        chunk.clear();
-        appendChunk(chunk, "IDAT", stream.constData() + at, std::min(kChunkBytes, stream.size() - at));
-        if (device->write(chunk) != chunk.size())
-            return false;
-    }
-    chunk.clear();
-    appendChunk(chunk, "IEND", nullptr, 0);
-    return device->write(chunk) == chunk.size();
+    // One zlib stream over consecutive IDAT chunks: header, the two deflated halves, the checksum
+    // of all the filtered rows.
+    uchar check[4];
+    putBigEndian(check, quint32(adler32_combine(a.adler, b.adler, z_off_t(b.length))));
+    return writeChunk(device, "IDAT", "\x78\x01", 2) && writeIdat(device, a.out) && writeIdat(device, b.out) &&
+           writeChunk(device, "IDAT", reinterpret_cast<const char*>(check), 4) && writeChunk(device, "IEND", nullptr, 0);
 }
 
 bool write(const QImage& source, QIODevice* device) {

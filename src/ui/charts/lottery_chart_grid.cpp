@@ -23,7 +23,7 @@ constexpr int kRow = ChartGridModel::rowHeight;
 constexpr int kHalfHeader = ChartGeometry::headerHeight / 2;
 constexpr int kStatRow = ChartGeometry::statRowHeight;
 constexpr int kStatsBorder = 2;
-constexpr int kPngBandRows = 128;
+constexpr int kPngBandRows = 64;
 constexpr int kCaption = 30;
 constexpr int kMinRows = 4; // rows a squeezed grid still shows
 
@@ -526,17 +526,17 @@ void LotteryChartGrid::renderFullInto(QImage& image, const QString& caption) con
 bool LotteryChartGrid::writePng(const QString& caption, QIODevice* device) const {
     if (!device)
         return false;
-    // Painted a band at a time into one small buffer and handed to the encoder as it goes: the
+    // Painted a band at a time into a few band buffers the encoder hands back as it goes: the
     // page never exists whole (20 million pixels would cost more to allocate than to paint).
     const QSize size = fullSize();
     ChartPng::Writer png(size);
-    QImage band(size.width(), kPngBandRows, QImage::Format_RGB32);
     for (const auto& [top, rows] : png.bands(kPngBandRows)) {
+        QImage band = png.band(kPngBandRows);
         QPainter p(&band);
         p.translate(0, -top);
         paintFull(p, caption, QRect(0, top, size.width(), rows));
         p.end();
-        png.addRows(band, top, rows);
+        png.addRows(std::move(band), top, rows);
     }
     if (png.finish(device))
         return true;
