@@ -1,8 +1,11 @@
 // Plans at scale: verifying running plans against a new draw, reading the plan list, and the
 // text panel after a draw.
+#include "alerts/alert_center.h"
+#include "alerts/alert_rules.h"
 #include "components/text_line_view.h"
 #include "lottery/issue_calculator.h"
 #include "lottery/lottery_catalogue.h"
+#include "platform/clock.h"
 #include "platform/preferences.h"
 #include "plans/plan_provider.h"
 #include "plans/plan_service.h"
@@ -249,6 +252,45 @@ void BM_NewDrawTextPanel(benchmark::State& state) {
         state.SkipWithError("the panel did not show the draw");
 }
 BENCHMARK(BM_NewDrawTextPanel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+struct LastNotice : AlertNotifier {
+    Alert last;
+    void notify(const Alert& a) override { last = a; }
+};
+
+// The same draw through the alert center, which listens to the store in the program: each plan
+// the draw decides raises its alert once, into the record, and the desktop is told.
+void BM_NewDrawAlerts(benchmark::State& state) {
+    PanelBench b(int(state.range(0)));
+    SystemClock clock;
+    QTemporaryDir dir;
+    qsizetype recorded = 0;
+    QString notice;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(b.store, b.plans);
+        auto prefs = std::make_unique<Preferences>(dir.filePath(u"alerts.ini"_qs));
+        prefs->remove(u"alert_log"_qs);
+        auto center = std::make_unique<AlertCenter>(prefs.get(), &clock);
+        LastNotice notifier;
+        center->setNotifier(&notifier);
+        center->plansChanged(b.plans);
+        center->follow({nullptr, nullptr, &b.store});
+        state.ResumeTiming();
+        b.draw();
+        state.PauseTiming();
+        recorded = center->log().entries().size();
+        notice = notifier.last.title;
+        center.reset();
+        prefs.reset();
+        state.ResumeTiming();
+    }
+    const qsizetype decided = AlertRules::planChanges(AlertRules::planStates(b.plans), b.store.plans(), AlertSettings{}).size();
+    if (decided == 0 || recorded != std::min<qsizetype>(decided, AlertLog::kCapacity) || notice.isEmpty())
+        state.SkipWithError("the draw's alerts were not recorded and notified");
+    state.counters["alerts"] = double(decided);
+}
+BENCHMARK(BM_NewDrawAlerts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The straightforward panel: a rich text view given the whole text, then every paragraph set to
 // the line height, as the panel did before it laid out only what it shows.

@@ -139,6 +139,10 @@ private Q_SLOTS:
             << QList{plan(u"a"_s, {false}), plan(u"b"_s, {false, false}, 3), plan(u"c"_s, {})}
             << QList{plan(u"a"_s, {false, true}), plan(u"b"_s, {false, false, false}, 3), plan(u"c"_s, {false})} << 3
             << true << QStringList{u"计划中奖"_s, u"计划未中"_s};
+        QTest::newRow("paired by id when the store's order changed")
+            << QList{plan(u"a"_s, {false}), plan(u"b"_s, {false, false}, 3)}
+            << QList{plan(u"c"_s, {false}), plan(u"b"_s, {false, false, false}, 3), plan(u"a"_s, {false, true})} << 3
+            << true << QStringList{u"计划未中"_s, u"计划中奖"_s};
     }
     void planRules() {
         QFETCH(QList<PlanRecord>, before);
@@ -325,6 +329,42 @@ private Q_SLOTS:
         AlertLog mixed(prefs.get());
         QCOMPARE(mixed.entries().size(), 1);
         QCOMPARE(mixed.entries().first().key, u"a"_s);
+    }
+
+    // A draw that decides hundreds of plans: one notice on the desktop, the newest in the record
+    // with their texts, and no hold on the store's list (its next change would copy every plan).
+    void manyDecidedPlansMakeOneNotice() {
+        Center c;
+        const int n = AlertLog::kCapacity + 50;
+        QList<PlanRecord> before, after;
+        for (int i = 0; i < n; ++i) {
+            before << plan(QString::number(i), {false}, 2);
+            after << plan(QString::number(i), {false, i % 4 == 0 ? false : true}, 2);
+        }
+        c.center->plansChanged(before);
+        c.center->plansChanged(after);
+        QVERIFY(after.isDetached());
+        QCOMPARE(c.notifier.shown.size(), 1);
+        const Alert& notice = c.notifier.shown.first();
+        QCOMPARE(notice.kind, AlertKind::summary);
+        QCOMPARE(notice.title, u"250 条新提醒"_s);
+        QCOMPARE(notice.body, u"计划中奖 187 条，计划未中 63 条"_s);
+        QCOMPARE(notice.playType, u"定位胆"_s); // shared: the click opens their page
+        QCOMPARE(notice.lottery, kTx);
+        const QList<Alert>& record = c.center->log().entries();
+        QCOMPARE(record.size(), AlertLog::kCapacity);
+        QCOMPARE(record.first().key, u"plan-win|249"_s);
+        QCOMPARE(record.first().body, u"腾讯分分彩 · 定位胆 · 第0002期中奖，盈利 5.60 元"_s);
+        QCOMPARE(record.first().at, c.clock.now());
+        QCOMPARE(record.last().key, u"plan-win|50"_s);
+        // Told once.
+        c.center->plansChanged(after);
+        QCOMPARE(c.notifier.shown.size(), 1);
+        // A few at once are each told.
+        QList<PlanRecord> few{plan(u"x"_s, {false}, 2), plan(u"y"_s, {false}, 2)};
+        c.center->plansChanged(few);
+        c.center->plansChanged({plan(u"x"_s, {false, true}, 2), plan(u"y"_s, {false, false}, 2)});
+        QCOMPARE(titles(c.notifier.shown.mid(1)), (QStringList{u"计划中奖"_s, u"计划未中"_s}));
     }
 
     void wonPlanNotifiesOnce() {

@@ -162,6 +162,7 @@ private Q_SLOTS:
         QTest::newRow("plan missed") << int(AlertKind::planMissStreak) << u"三星直选"_s;
         QTest::newRow("omission") << int(AlertKind::omission) << u"五星走势图"_s;
         QTest::newRow("draw") << int(AlertKind::draw) << u"五星走势图"_s;
+        QTest::newRow("summary of one play type") << int(AlertKind::summary) << u"三星直选"_s;
     }
     void notificationClickOpensItsPage() {
         QFETCH(int, kind);
@@ -176,6 +177,17 @@ private Q_SLOTS:
         QVERIFY(f.window.isVisible());
         QCOMPARE(f.home->selectedItem(), item);
         QCOMPARE(f.ctx->lottery()->currentLotteryType(), u"QQ分分彩"_s);
+    }
+
+    // A summary of alerts of several kinds opens the record that lists them.
+    void mixedSummaryOpensTheRecord() {
+        Fixture f;
+        AlertTray tray(f.ctx.get(), &f.window, false);
+        Alert summary = alertOf(AlertKind::summary);
+        summary.playType.clear();
+        tray.notify(summary);
+        f.openedBy<AlertRecordDialog>([&] { Q_EMIT tray.icon()->messageClicked(); });
+        f.closeModal();
     }
 
     void plannerNotificationOpensItsDetail() {

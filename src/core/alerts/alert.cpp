@@ -5,13 +5,14 @@
 
 namespace {
 
-constexpr std::array<std::pair<AlertKind, const char*>, 6> kKindWords{{
+constexpr std::array<std::pair<AlertKind, const char*>, 7> kKindWords{{
     {AlertKind::planWon, "planWon"},
     {AlertKind::planLost, "planLost"},
     {AlertKind::planMissStreak, "planMissStreak"},
     {AlertKind::plannerPublished, "plannerPublished"},
     {AlertKind::omission, "omission"},
     {AlertKind::draw, "draw"},
+    {AlertKind::summary, "summary"},
 }};
 
 } // namespace
@@ -24,6 +25,7 @@ QString Alert::kindLabel(AlertKind kind) {
     case AlertKind::plannerPublished: return QStringLiteral("计划师发布");
     case AlertKind::omission: return QStringLiteral("遗漏提醒");
     case AlertKind::draw: return QStringLiteral("开奖提醒");
+    case AlertKind::summary: return QStringLiteral("提醒汇总");
     }
     return {};
 }

@@ -5,7 +5,9 @@
 #include <optional>
 
 // What an alert reports; it also decides which page its notification opens.
-enum class AlertKind { planWon, planLost, planMissStreak, plannerPublished, omission, draw };
+// `summary` stands for the alerts of one event too many to show one by one; it is notified,
+// never recorded.
+enum class AlertKind { planWon, planLost, planMissStreak, plannerPublished, omission, draw, summary };
 
 // One alert as raised, notified and recorded.
 struct Alert {
@@ -24,7 +26,7 @@ struct Alert {
     QJsonObject toJson() const;
     // Absent when the kind or the key is missing.
     static std::optional<Alert> fromJson(const QJsonObject& o);
-    // "计划中奖", "计划未中", "计划连续未中", "计划师发布", "遗漏提醒", "开奖提醒".
+    // "计划中奖", "计划未中", "计划连续未中", "计划师发布", "遗漏提醒", "开奖提醒", "提醒汇总".
     static QString kindLabel(AlertKind kind);
     bool operator==(const Alert&) const = default;
 };

@@ -38,7 +38,7 @@ void AlertCenter::follow(const AlertSources& sources) {
         return;
     _sources = sources;
     if (PlanProvider* plans = sources.plans) {
-        _plans = plans->plans();
+        _plans = AlertRules::planStates(plans->plans());
         connect(plans, &PlanProvider::changed, this, [this, plans] { plansChanged(plans->plans()); });
     }
     if (LotteryProvider* lottery = sources.lottery) {
@@ -82,9 +82,13 @@ void AlertCenter::follow(const AlertSources& sources) {
 }
 
 void AlertCenter::plansChanged(const QList<PlanRecord>& plans) {
-    const QList<Alert> alerts = AlertRules::planAlerts(_plans, plans, _settings);
-    _plans = plans;
-    deliver(alerts);
+    QList<AlertRules::PlanAlert> changes = AlertRules::planChanges(_plans, plans, _settings);
+    QList<Alert> alerts;
+    alerts.reserve(changes.size());
+    for (AlertRules::PlanAlert& c : changes)
+        alerts << std::move(c.alert);
+    deliver(std::move(alerts), [&](qsizetype i, Alert& a) { AlertRules::writeTexts(a, *changes[i].plan); });
+    _plans = AlertRules::planStates(plans);
 }
 
 void AlertCenter::drawArrived(const QString& lottery, const QString& issue, const QString& code) {
@@ -133,22 +137,47 @@ void AlertCenter::plannerEmitted(qint64 plannerId, const PlannerEmission& emissi
         deliver({*a});
 }
 
-void AlertCenter::deliver(const QList<Alert>& alerts) {
-    bool added = false;
-    for (Alert a : alerts) {
-        if (_raised.contains(a.key) || _log.contains(a.key))
+void AlertCenter::deliver(QList<Alert> alerts, const std::function<void(qsizetype, Alert&)>& writeTexts) {
+    // A draw can decide thousands of plans at once. The record keeps the newest of them and is
+    // written once; past a few alerts the desktop gets one summary rather than a stream of
+    // notifications; texts are written only for what is recorded.
+    QList<qsizetype> fresh;
+    for (qsizetype i = 0; i < alerts.size(); ++i) {
+        const QString& key = alerts[i].key;
+        if (_raised.contains(key) || _log.contains(key))
             continue;
-        _raised.insert(a.key);
-        a.at = _clock->now();
-        a.silenced = _settings.isQuiet(a.at.time());
-        _log.add(a);
-        added = true;
-        Q_EMIT raised(a);
-        if (!a.silenced && _notifier)
-            _notifier->notify(a);
+        _raised.insert(key);
+        fresh << i;
     }
-    if (added)
-        Q_EMIT logChanged();
+    if (fresh.isEmpty())
+        return;
+    const QDateTime now = _clock->now();
+    const bool quiet = _settings.isQuiet(now.time());
+    QList<Alert> recorded;
+    for (qsizetype k = std::max<qsizetype>(0, fresh.size() - AlertLog::kCapacity); k < fresh.size(); ++k) {
+        Alert& a = alerts[fresh[k]];
+        if (writeTexts)
+            writeTexts(fresh[k], a);
+        a.at = now;
+        a.silenced = quiet;
+        recorded << a;
+    }
+    _log.add(recorded);
+    if (_notifier && !quiet) {
+        if (fresh.size() <= AlertRules::kMostNotifiedEach) {
+            for (const Alert& a : std::as_const(recorded))
+                _notifier->notify(a);
+        } else {
+            QList<Alert> all;
+            all.reserve(fresh.size());
+            for (const qsizetype i : std::as_const(fresh))
+                all << std::move(alerts[i]);
+            Alert s = AlertRules::summary(all);
+            s.at = now;
+            _notifier->notify(s);
+        }
+    }
+    Q_EMIT logChanged();
 }
 
 void AlertCenter::loadHistories() {

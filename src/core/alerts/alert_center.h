@@ -1,6 +1,7 @@
 #pragma once
 #include "alerts/alert.h"
 #include "alerts/alert_log.h"
+#include "alerts/alert_rules.h"
 #include "alerts/alert_settings.h"
 #include "lottery/lottery_meta.h"
 #include "planners/planner.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <functional>
 
 class Clock;
 class Preferences;
@@ -70,12 +72,13 @@ public:
     void plannerEmitted(qint64 plannerId, const PlannerEmission& emission, const QString& lottery);
 
 Q_SIGNALS:
-    void raised(const Alert& alert);
     void logChanged();
     void settingsChanged();
 
 private:
-    void deliver(const QList<Alert>& alerts);
+    // `writeTexts(i, alert)` gives alerts[i] its texts when it is recorded; none when they came
+    // with them.
+    void deliver(QList<Alert> alerts, const std::function<void(qsizetype, Alert&)>& writeTexts = {});
     void loadHistories();
     void loadSubscriptions();
 
@@ -85,7 +88,7 @@ private:
     AlertSettings _settings;
     AlertLog _log;
     QSet<QString> _raised; // keys raised in this run, beyond what the record still holds
-    QList<PlanRecord> _plans;
+    QList<AlertRules::PlanState> _plans;
     QHash<QString, QList<DrawRecord>> _history;
     QHash<qint64, Planner> _subscribed;
     AlertSources _sources;

@@ -17,21 +17,31 @@ AlertLog::AlertLog(Preferences* prefs) : _prefs(prefs) {
         if (_entries.size() == kCapacity)
             break;
     }
+    for (const Alert& a : std::as_const(_entries))
+        _keys.insert(a.key);
 }
 
-bool AlertLog::contains(const QString& key) const {
-    return std::any_of(_entries.cbegin(), _entries.cend(), [&](const Alert& a) { return a.key == key; });
-}
+bool AlertLog::contains(const QString& key) const { return _keys.contains(key); }
 
-void AlertLog::add(const Alert& alert) {
-    _entries.prepend(alert);
-    while (_entries.size() > kCapacity)
-        _entries.removeLast();
+void AlertLog::add(const QList<Alert>& alerts) {
+    if (alerts.isEmpty())
+        return;
+    QList<Alert> entries;
+    entries.reserve(kCapacity);
+    for (auto it = alerts.crbegin(); it != alerts.crend() && entries.size() < kCapacity; ++it)
+        entries << *it;
+    for (auto it = _entries.cbegin(); it != _entries.cend() && entries.size() < kCapacity; ++it)
+        entries << *it;
+    _entries = std::move(entries);
+    _keys.clear();
+    for (const Alert& a : std::as_const(_entries))
+        _keys.insert(a.key);
     save();
 }
 
 void AlertLog::clear() {
     _entries.clear();
+    _keys.clear();
     save();
 }
 

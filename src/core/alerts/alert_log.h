@@ -2,6 +2,7 @@
 #include "alerts/alert.h"
 
 #include <QList>
+#include <QSet>
 
 class Preferences;
 
@@ -14,8 +15,10 @@ public:
 
     const QList<Alert>& entries() const { return _entries; }
     bool contains(const QString& key) const;
-    // Adds on top and drops the oldest past the capacity; saved at once.
-    void add(const Alert& alert);
+    // Adds on top (the last given newest) and drops the oldest past the capacity; saved at once,
+    // once for all that are given together.
+    void add(const QList<Alert>& alerts);
+    void add(const Alert& alert) { add(QList<Alert>{alert}); }
     void clear();
 
     // When it was raised, as the record shows it: "12-17 09:30:05".
@@ -26,4 +29,5 @@ private:
 
     Preferences* _prefs;
     QList<Alert> _entries;
+    QSet<QString> _keys; // of the entries
 };

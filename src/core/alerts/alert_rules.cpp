@@ -3,6 +3,8 @@
 #include "planners/planner.h"
 
 #include <QHash>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace AlertRules {
@@ -17,17 +19,6 @@ QString lastIssue(const PlanRecord& p) {
     return p.periodResults.isEmpty() ? QString() : PlannerText::shortIssue(p.periodResults.last().issue);
 }
 
-Alert planAlert(AlertKind kind, const PlanRecord& p, const QString& key, const QString& body) {
-    Alert a;
-    a.kind = kind;
-    a.key = key;
-    a.title = Alert::kindLabel(kind);
-    a.body = planHead(p) + body;
-    a.lottery = p.lotteryType;
-    a.playType = p.playType;
-    return a;
-}
-
 } // namespace
 
 int trailingMisses(const PlanRecord& plan) {
@@ -37,30 +28,110 @@ int trailingMisses(const PlanRecord& plan) {
     return n;
 }
 
-QList<Alert> planAlerts(const QList<PlanRecord>& before, const QList<PlanRecord>& after, const AlertSettings& s) {
-    QHash<QString, const PlanRecord*> was;
-    for (const PlanRecord& p : before)
-        was.insert(p.id, &p);
-    QList<Alert> out;
-    for (const PlanRecord& p : after) {
-        const PlanRecord* old = was.value(p.id);
-        if (!old || old->status != QLatin1String("inProgress"))
+QList<PlanState> planStates(const QList<PlanRecord>& plans) {
+    QList<PlanState> states;
+    states.reserve(plans.size());
+    for (const PlanRecord& p : plans) {
+        const bool running = p.status == QLatin1String("inProgress");
+        states.append(PlanState{p.id, running, running ? trailingMisses(p) : 0});
+    }
+    return states;
+}
+
+QList<PlanAlert> planChanges(const QList<PlanState>& before, const QList<PlanRecord>& after, const AlertSettings& s) {
+    // The store keeps its order across a draw: plans are paired by place, and by id only where
+    // the two lists differ.
+    QHash<QString, const PlanState*> was;
+    const auto previous = [&](qsizetype i) -> const PlanState* {
+        const PlanRecord& p = after[i];
+        if (i < before.size() && before[i].id == p.id)
+            return &before[i];
+        if (was.isEmpty())
+            for (const PlanState& b : before)
+                was.insert(b.id, &b);
+        return was.value(p.id);
+    };
+    QList<PlanAlert> out;
+    const auto add = [&](AlertKind kind, const PlanRecord& p, QString key) {
+        PlanAlert& a = out.emplace_back();
+        a.alert.kind = kind;
+        a.alert.key = std::move(key);
+        a.alert.lottery = p.lotteryType;
+        a.alert.playType = p.playType;
+        a.plan = &p;
+    };
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const PlanRecord& p = after[i];
+        const PlanState* old = previous(i);
+        if (!old || !old->running)
             continue;
-        if (p.status == QLatin1String("win") && s.planResult) {
-            out << planAlert(AlertKind::planWon, p, QStringLiteral("plan-win|") + p.id,
-                             QStringLiteral("第") + lastIssue(p) + QStringLiteral("期中奖，盈利 ") + money(p.profit()));
-        } else if (p.status == QLatin1String("lose") && s.planResult) {
-            out << planAlert(AlertKind::planLost, p, QStringLiteral("plan-lose|") + p.id,
-                             QStringLiteral("第") + lastIssue(p) + QStringLiteral("期结束未中，亏损 ") + money(p.profit()));
+        if (p.status == QLatin1String("win")) {
+            if (s.planResult)
+                add(AlertKind::planWon, p, QStringLiteral("plan-win|") + p.id);
+        } else if (p.status == QLatin1String("lose")) {
+            if (s.planResult)
+                add(AlertKind::planLost, p, QStringLiteral("plan-lose|") + p.id);
         } else if (p.status == QLatin1String("inProgress") && s.missStreak) {
             const int n = s.missStreakCount;
-            if (trailingMisses(p) >= n && trailingMisses(*old) < n)
-                out << planAlert(AlertKind::planMissStreak, p,
-                                 QStringLiteral("plan-miss|%1|%2").arg(p.id).arg(n),
-                                 QStringLiteral("已连续 %1 期未中（第%2期）").arg(trailingMisses(p)).arg(lastIssue(p)));
+            if (old->misses < n && trailingMisses(p) >= n)
+                add(AlertKind::planMissStreak, p, QStringLiteral("plan-miss|") + p.id + QLatin1Char('|') + QString::number(n));
         }
     }
     return out;
+}
+
+void writeTexts(Alert& a, const PlanRecord& p) {
+    a.title = Alert::kindLabel(a.kind);
+    const QString head = planHead(p);
+    switch (a.kind) {
+    case AlertKind::planWon:
+        a.body = head + QStringLiteral("第") + lastIssue(p) + QStringLiteral("期中奖，盈利 ") + money(p.profit());
+        break;
+    case AlertKind::planLost:
+        a.body = head + QStringLiteral("第") + lastIssue(p) + QStringLiteral("期结束未中，亏损 ") + money(p.profit());
+        break;
+    case AlertKind::planMissStreak:
+        a.body = head + QStringLiteral("已连续 %1 期未中（第%2期）").arg(trailingMisses(p)).arg(lastIssue(p));
+        break;
+    default:
+        break;
+    }
+}
+
+QList<Alert> planAlerts(const QList<PlanRecord>& before, const QList<PlanRecord>& after, const AlertSettings& s) {
+    QList<Alert> out;
+    for (PlanAlert& a : planChanges(planStates(before), after, s)) {
+        writeTexts(a.alert, *a.plan);
+        out << std::move(a.alert);
+    }
+    return out;
+}
+
+Alert summary(const QList<Alert>& alerts) {
+    Alert s;
+    s.kind = AlertKind::summary;
+    if (alerts.isEmpty())
+        return s;
+    s.key = QStringLiteral("summary|") + alerts.first().key;
+    s.title = QStringLiteral("%1 条新提醒").arg(alerts.size());
+    QStringList counts;
+    for (const AlertKind kind : {AlertKind::planWon, AlertKind::planLost, AlertKind::planMissStreak,
+                                 AlertKind::plannerPublished, AlertKind::omission, AlertKind::draw}) {
+        const auto n = std::count_if(alerts.cbegin(), alerts.cend(), [kind](const Alert& a) { return a.kind == kind; });
+        if (n > 0)
+            counts << Alert::kindLabel(kind) + QStringLiteral(" %1 条").arg(n);
+    }
+    s.body = counts.join(QStringLiteral("，"));
+    const auto shared = [&](QString Alert::*field) {
+        const QString& first = alerts.first().*field;
+        return std::all_of(alerts.cbegin(), alerts.cend(), [&](const Alert& a) { return a.*field == first; }) ? first
+                                                                                                             : QString();
+    };
+    s.lottery = shared(&Alert::lottery);
+    s.playType = shared(&Alert::playType);
+    s.at = alerts.first().at;
+    s.silenced = alerts.first().silenced;
+    return s;
 }
 
 std::optional<Alert> plannerAlert(qint64 plannerId, const QString& plannerName, const QString& lottery,

@@ -59,6 +59,13 @@ void openAlertTarget(HomePage* home, const Alert& alert) {
     case AlertKind::draw:
         home->onMenuSelected(QString(), QStringLiteral("五星走势图"));
         break;
+    case AlertKind::summary:
+        // Many plans of one play type: their page; anything else: the record lists them.
+        if (FeatureRegistry::isPlayType(alert.playType))
+            home->onMenuSelected(QString(), alert.playType);
+        else
+            openAlertRecord(ctx, home->window());
+        break;
     }
 }
 
