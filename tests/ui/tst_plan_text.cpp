@@ -182,25 +182,31 @@ private Q_SLOTS:
     // A player with 10000 stored plans in the starting view: the list comes a page at a time and
     // the panel shows every plan. The time is logged; the benchmarks hold the figure.
     void manyStoredPlansFillThePanelAtStart() {
-        QElapsedTimer clock;
-        clock.start();
-        Fixture f;
         constexpr int kTotal = 10000, kSize = 500;
-        QSet<int> asked;
-        f.server.handle("GET /api/plans", [&](const ScriptedHttpServer::Request& r) {
-            const QUrlQuery q(QUrl(QString::fromUtf8(r.target)).query());
-            if (q.queryItemValue(u"playType"_qs) != u"定位胆"_qs)
-                return ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})");
-            const int page = q.queryItemValue(u"page"_qs).toInt();
-            asked.insert(page);
+        // The server's pages are made before the clock starts: only the client's work is timed.
+        QList<QByteArray> pages;
+        for (int page = 1; page <= kTotal / kSize; ++page) {
             QJsonArray plans;
-            for (int i = (page - 1) * kSize; i < qMin(kTotal, page * kSize); ++i) {
+            for (int i = (page - 1) * kSize; i < page * kSize; ++i) {
                 QJsonObject o = plan(QString::number(i), u"定位胆"_qs, 3, 1).toJson();
                 o.insert(u"createdAt"_qs, QDateTime(QDate(2026, 5, 21), QTime(9, 0)).addSecs(i).toString(Qt::ISODate));
                 plans.append(o);
             }
             const QJsonObject data{{u"plans"_qs, plans}, {u"total"_qs, kTotal}, {u"page"_qs, page}, {u"pageSize"_qs, kSize}};
-            return ScriptedHttpServer::json(200, QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson());
+            pages << QJsonDocument(QJsonObject{{u"ok"_qs, true}, {u"data"_qs, data}}).toJson(QJsonDocument::Compact);
+        }
+        // Signed in already: the start is the way in after a login.
+        QElapsedTimer clock;
+        clock.start();
+        Fixture f;
+        QSet<int> asked;
+        f.server.handle("GET /api/plans", [&](const ScriptedHttpServer::Request& r) {
+            const QUrlQuery q(QUrl(QString::fromUtf8(r.target)).query());
+            const int page = q.queryItemValue(u"page"_qs).toInt();
+            if (q.queryItemValue(u"playType"_qs) != u"定位胆"_qs || page < 1 || page > pages.size())
+                return ScriptedHttpServer::json(200, R"({"ok":true,"data":[]})");
+            asked.insert(page);
+            return ScriptedHttpServer::json(200, pages[page - 1]);
         });
         f.show(1280);
         f.select(u"定位胆"_qs);
