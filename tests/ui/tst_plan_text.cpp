@@ -21,7 +21,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -208,11 +210,21 @@ private Q_SLOTS:
             asked.insert(page);
             return ScriptedHttpServer::json(200, pages[page - 1]);
         });
-        f.show(1280);
-        f.select(u"定位胆"_qs);
+        // Waits that look at once rather than every 50 ms, so the time logged is the program's.
+        const auto waitFor = [](const std::function<bool()>& done) {
+            QDeadlineTimer deadline(60000);
+            while (!done() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return done();
+        };
+        f.MainScreenFixture::show(1280, 860);
+        QVERIFY(waitFor([&] { return f.ctx->api()->catalogue().isLoaded() && f.ctx->lottery()->currentIssue() != u"----"_qs; }));
+        const qint64 window = clock.elapsed();
+        f.home->onMenuSelected(u"直选号码验证"_qs, u"定位胆"_qs);
         auto* text = f.in<TextLineView>(f.panel(), u"planText"_qs);
-        QTRY_VERIFY_WITH_TIMEOUT(shown(text) && text->lineCount() > kTotal, 60000);
-        qInfo().noquote() << u"10000 stored plans shown"_qs << clock.elapsed() << u"ms after the start"_qs;
+        QVERIFY(waitFor([&] { return shown(text) && text->lineCount() > kTotal; }));
+        qInfo().noquote() << u"10000 stored plans shown"_qs << clock.elapsed() << u"ms after the start; the window and draws took"_qs
+                          << window << u"ms"_qs;
         QCOMPARE(asked.size(), kTotal / kSize);
         QVERIFY(text->text().startsWith(u"Orvane 0958-0960期 [直选] 定位胆 3期 1注 进行中(1)"_qs));
     }
