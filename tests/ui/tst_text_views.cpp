@@ -5,6 +5,7 @@
 #include "pool/pool_widgets.h"
 #include "wheel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -58,6 +59,52 @@ private Q_SLOTS:
         QTest::keySequence(&view, QKeySequence::SelectAll);
         QTest::keySequence(&view, QKeySequence::Copy);
         QCOMPARE(Clipboard::text(), text);
+    }
+
+    // A screen reader reads the whole text, not only the lines laid out, follows and sets the
+    // selection, and finds the characters on screen.
+    void lineViewSpeaksToScreenReaders() {
+        TextLineView view;
+        view.resize(300, 120);
+        view.setAccessibleName(QStringLiteral("文本计划"));
+        const QString text = numberedLines(500);
+        view.setText(text);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::EditableText);
+        QVERIFY(a->state().readOnly && a->state().multiLine);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("文本计划"));
+        QCOMPARE(a->text(QAccessible::Value), text);
+        QAccessibleTextInterface* t = a->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), text.size());
+        QCOMPARE(t->text(6 * 499, 6 * 499 + 5), QStringLiteral("00499")); // far below the screen
+
+        QCOMPARE(t->selectionCount(), 0);
+        t->setSelection(0, 6, 11);
+        QCOMPARE(view.selectedText(), QStringLiteral("00001"));
+        int start = -1, end = -1;
+        t->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(6, 11));
+        view.selectAll();
+        t->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
+        t->removeSelection(0);
+        QCOMPARE(t->selectionCount(), 0);
+
+        // A shown character is found where it is drawn; one below the view is not on screen
+        // until it is scrolled to.
+        const QRect second = t->characterRect(6);
+        QVERIFY(second.isValid());
+        QCOMPARE(t->offsetAtPoint(second.center()), 6);
+        QVERIFY(!t->characterRect(6 * 400).isValid());
+        t->scrollToSubstring(6 * 400, 6 * 400 + 5);
+        QCOMPARE(view.firstShownLine(), 400);
+        const QRect far = t->characterRect(6 * 400 + 2);
+        QVERIFY(far.isValid());
+        QCOMPARE(t->offsetAtPoint(far.center()), 6 * 400 + 2);
     }
 
     void lineViewRowsAreTheLineHeightApart() {

@@ -2,19 +2,107 @@
 
 #include "platform/clipboard.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr qsizetype kMostCachedLayouts = 400; // a few screens; the rest is laid out again when shown
+} // namespace
+
+// What a screen reader sees: a read-only, multi-line text field over the whole text, not only
+// the lines laid out.
+class TextLineViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TextLineViewAccessible(TextLineView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? view()->_text : QAccessibleWidget::text(t);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && selectionCount() == 1) {
+            *start = int(qMin(view()->_anchor, view()->_cursor));
+            *end = int(qMax(view()->_anchor, view()->_cursor));
+        }
+    }
+    int selectionCount() const override { return view()->_anchor != view()->_cursor ? 1 : 0; }
+    void addSelection(int start, int end) override { view()->setSelection(start, end); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            view()->setSelection(view()->_cursor, view()->_cursor);
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0)
+            view()->setSelection(start, end);
+    }
+    int cursorPosition() const override { return int(view()->_cursor); }
+    void setCursorPosition(int position) override { view()->setSelection(position, position); }
+
+    QString text(int start, int end) const override {
+        const qsizetype size = view()->_text.size();
+        const qsizetype from = std::clamp<qsizetype>(start, 0, size);
+        return view()->_text.mid(from, std::clamp<qsizetype>(end, from, size) - from);
+    }
+    int characterCount() const override { return int(view()->_text.size()); }
+    QRect characterRect(int offset) const override {
+        const QRect r = view()->characterRect(offset);
+        return r.isEmpty() ? QRect() : QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint p = view()->viewport()->mapFromGlobal(point);
+        return view()->viewport()->rect().contains(p) ? int(view()->offsetAt(p)) : -1;
+    }
+    void scrollToSubstring(int start, int) override {
+        const qsizetype line = view()->lineOf(start);
+        const int first = view()->verticalScrollBar()->value();
+        if (line < first || line >= first + view()->linesShownFrom(first))
+            view()->verticalScrollBar()->setValue(int(line));
+    }
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0; // one look over the whole text
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    TextLineView* view() const { return static_cast<TextLineView*>(widget()); }
+};
+
+namespace {
+
+QAccessibleInterface* accessibleTextLineView(const QString& className, QObject* object) {
+    if (className == QLatin1String("TextLineView"))
+        if (auto* view = qobject_cast<TextLineView*>(object))
+            return new TextLineViewAccessible(view);
+    return nullptr;
 }
 
+} // namespace
+
 TextLineView::TextLineView(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool accessible = (QAccessible::installFactory(accessibleTextLineView), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap
     viewport()->setCursor(Qt::IBeamCursor);
@@ -36,6 +124,10 @@ void TextLineView::setText(const QString& text) {
     updateScrollBar();
     verticalScrollBar()->setValue(first);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int TextLineView::firstShownLine() const { return verticalScrollBar()->value(); }
@@ -163,6 +255,41 @@ void TextLineView::paintEvent(QPaintEvent*) {
     }
 }
 
+qsizetype TextLineView::lineOf(qsizetype offset) const {
+    return qMax<qsizetype>(0, std::upper_bound(_starts.cbegin(), _starts.cend(), offset) - _starts.cbegin() - 1);
+}
+
+QRect TextLineView::characterRect(qsizetype offset) const {
+    if (offset < 0 || offset >= _text.size())
+        return {};
+    const qsizetype target = lineOf(offset);
+    qreal y = topInset();
+    for (qsizetype line = verticalScrollBar()->value(); line <= target; ++line) {
+        if (y >= viewport()->height())
+            return {};
+        QTextLayout* layout = layoutOf(line);
+        if (line == target) {
+            const int at = int(offset - _starts.at(line));
+            const QTextLine row = layout->lineForTextPosition(at);
+            if (!row.isValid())
+                return {};
+            const qreal x = row.cursorToX(at), next = row.cursorToX(at + 1);
+            return QRectF(_margin + qMin(x, next), y + row.y(), qMax<qreal>(1, qAbs(next - x)), rowHeight()).toAlignedRect();
+        }
+        y += layout->lineCount() * rowHeight();
+    }
+    return {}; // above the first line shown
+}
+
+void TextLineView::selectionChanged() {
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextSelectionEvent event(this, int(qMin(_anchor, _cursor)), int(qMax(_anchor, _cursor)));
+        event.setCursorPosition(int(_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 qsizetype TextLineView::offsetAt(const QPoint& point) const {
     qreal y = topInset();
     qsizetype line = verticalScrollBar()->value();
@@ -187,7 +314,7 @@ void TextLineView::mousePressEvent(QMouseEvent* e) {
     _cursor = offsetAt(e->position().toPoint());
     if (!(e->modifiers() & Qt::ShiftModifier))
         _anchor = _cursor;
-    viewport()->update();
+    selectionChanged();
 }
 
 void TextLineView::mouseMoveEvent(QMouseEvent* e) {
@@ -200,7 +327,7 @@ void TextLineView::mouseMoveEvent(QMouseEvent* e) {
     else if (y > viewport()->height())
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     _cursor = offsetAt(e->position().toPoint());
-    viewport()->update();
+    selectionChanged();
 }
 
 void TextLineView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -215,7 +342,7 @@ void TextLineView::mouseDoubleClickEvent(QMouseEvent* e) {
         ++to;
     _anchor = from;
     _cursor = to;
-    viewport()->update();
+    selectionChanged();
 }
 
 QString TextLineView::selectedText() const {
@@ -223,10 +350,12 @@ QString TextLineView::selectedText() const {
     return _text.mid(from, to - from);
 }
 
-void TextLineView::selectAll() {
-    _anchor = 0;
-    _cursor = _text.size();
-    viewport()->update();
+void TextLineView::selectAll() { setSelection(0, _text.size()); }
+
+void TextLineView::setSelection(qsizetype anchor, qsizetype cursor) {
+    _anchor = std::clamp<qsizetype>(anchor, 0, _text.size());
+    _cursor = std::clamp<qsizetype>(cursor, 0, _text.size());
+    selectionChanged();
 }
 
 void TextLineView::copy() const {

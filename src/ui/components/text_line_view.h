@@ -9,7 +9,8 @@ class QTextLayout;
 // A read-only text that lays out only the lines it shows, so a text of 100000 lines costs
 // what one screen costs. Lines wrap at the width; the wheel, the keys and the scroll bar move
 // by whole lines, as in a plain text editor. The mouse selects (a double click a word); the
-// keyboard selects all and copies.
+// keyboard selects all and copies. Screen readers read it as a read-only text field: its text,
+// selection and the places of its characters.
 class TextLineView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
 
     QString selectedText() const;
     void selectAll();
+    // From `anchor` to `cursor`, either way round; bounded by the text.
+    void setSelection(qsizetype anchor, qsizetype cursor);
     void copy() const;
 
 protected:
@@ -41,7 +44,12 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TextLineViewAccessible;
     QStringView lineText(qsizetype line) const;
+    qsizetype lineOf(qsizetype offset) const;
+    // Where the character at `offset` is drawn, in the viewport; empty when not on screen.
+    QRect characterRect(qsizetype offset) const;
+    void selectionChanged();
     QTextLayout* layoutOf(qsizetype line) const;
     qreal lineHeight(qsizetype line) const;
     qreal rowHeight() const;
