@@ -357,14 +357,34 @@ private Q_SLOTS:
         QCOMPARE(record.first().body, u"腾讯分分彩 · 定位胆 · 第0002期中奖，盈利 5.60 元"_s);
         QCOMPARE(record.first().at, c.clock.now());
         QCOMPARE(record.last().key, u"plan-win|50"_s);
-        // Told once.
+        // Told once, even when the store reloads them running and decides them again.
+        c.center->plansChanged(before);
         c.center->plansChanged(after);
         QCOMPARE(c.notifier.shown.size(), 1);
-        // A few at once are each told.
-        QList<PlanRecord> few{plan(u"x"_s, {false}, 2), plan(u"y"_s, {false}, 2)};
-        c.center->plansChanged(few);
-        c.center->plansChanged({plan(u"x"_s, {false, true}, 2), plan(u"y"_s, {false, false}, 2)});
-        QCOMPARE(titles(c.notifier.shown.mid(1)), (QStringList{u"计划中奖"_s, u"计划未中"_s}));
+        QCOMPARE(c.center->log().entries().first().key, u"plan-win|249"_s);
+    }
+
+    // One by one up to what a draw raises by itself (the draw and five omissions), one summary
+    // past that.
+    void summaryPastSixAlerts_data() {
+        QTest::addColumn<int>("decided");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("six") << 6 << QStringList(6, u"计划中奖"_s);
+        QTest::newRow("seven") << 7 << QStringList{u"7 条新提醒"_s};
+    }
+    void summaryPastSixAlerts() {
+        QFETCH(int, decided);
+        QFETCH(QStringList, told);
+        Center c;
+        QList<PlanRecord> before, after;
+        for (int i = 0; i < decided; ++i) {
+            before << plan(QString::number(i), {false}, 2);
+            after << plan(QString::number(i), {false, true}, 2);
+        }
+        c.center->plansChanged(before);
+        c.center->plansChanged(after);
+        QCOMPARE(titles(c.notifier.shown), told);
+        QCOMPARE(c.center->log().entries().size(), decided);
     }
 
     void wonPlanNotifiesOnce() {

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QtEndian>
 
@@ -32,6 +33,16 @@ QByteArray idatStream(const QByteArray& png) {
     return stream;
 }
 
+// The size of the filtered rows as zlib's own reader inflates them, which checks the stream's
+// checksum that an image reader may let pass; -1 when it refuses.
+qsizetype inflatedSize(const QByteArray& png, QSize size) {
+    const qsizetype want = (1 + 3 * qsizetype(size.width())) * size.height();
+    QByteArray sized(4, Qt::Uninitialized);
+    qToBigEndian(quint32(want), sized.data());
+    const QByteArray rows = qUncompress(sized + idatStream(png));
+    return rows.isEmpty() ? -1 : rows.size();
+}
+
 } // namespace
 
 class TestChartPng : public QObject {
@@ -54,12 +65,53 @@ private Q_SLOTS:
         QImage back;
         QVERIFY(back.loadFromData(file.data(), "PNG"));
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
-        // zlib's own reading checks the stream's checksum, which an image reader may let pass.
-        const qsizetype rowBytes = 1 + 3 * qsizetype(size.width());
-        const qsizetype want = rowBytes * size.height();
-        QByteArray sized(4, Qt::Uninitialized);
-        qToBigEndian(quint32(want), sized.data());
-        QCOMPARE(qUncompress(sized + idatStream(file.data())).size(), want);
+        QCOMPARE(inflatedSize(file.data(), size), (1 + 3 * qsizetype(size.width())) * size.height());
+    }
+
+    // The way the chart page writes: many bands painted into the few buffers the writer hands
+    // back, rows filtered against the band above. Noise does not compress, so each half's output
+    // outgrows its first buffer and spans many chunks.
+    void bandsReadBackAsWritten() {
+        QImage image(1600, 1800, QImage::Format_RGB32);
+        QRandomGenerator random(11);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            random.fillRange(line, image.width());
+            for (int x = 0; x < image.width(); ++x)
+                line[x] |= 0xff000000u;
+        }
+        ChartPng::Writer writer(image.size());
+        // A buffer handed back still holds a band given before: its first row tells.
+        const auto rowKey = [&](const QImage& band) {
+            return qHash(QByteArrayView(band.constScanLine(0), image.bytesPerLine()));
+        };
+        QSet<size_t> given;
+        int fresh = 0;
+        const auto bands = writer.bands(7);
+        for (const auto& [top, rows] : bands) {
+            QImage band = writer.band(7);
+            fresh += !given.contains(rowKey(band));
+            for (int y = 0; y < rows; ++y)
+                memcpy(band.scanLine(y), image.constScanLine(top + y), size_t(image.bytesPerLine()));
+            given.insert(rowKey(band));
+            writer.addRows(std::move(band), top, rows);
+        }
+        QVERIFY2(fresh <= 5, qPrintable(QString::number(fresh))); // one painted, per half one waiting and one compressing
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QVERIFY(writer.finish(&file));
+        QVERIFY(file.size() > 8 << 20);
+        QImage back;
+        QVERIFY(back.loadFromData(file.data(), "PNG"));
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
+        QCOMPARE(inflatedSize(file.data(), image.size()), (1 + 3 * qsizetype(image.width())) * image.height());
+    }
+
+    void emptyPageIsRefused() {
+        ChartPng::Writer writer(QSize(10, 0));
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QVERIFY(!writer.finish(&file));
     }
 
     // Bands out of order would scramble the rows: the writer refuses rather than write that.

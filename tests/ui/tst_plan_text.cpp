@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -210,11 +211,14 @@ private Q_SLOTS:
             asked.insert(page);
             return ScriptedHttpServer::json(200, pages[page - 1]);
         });
-        // Waits that look at once rather than every 50 ms, so the time logged is the program's.
+        // Waits that look after each event rather than every 50 ms, so the time logged is the
+        // program's; the timer only bounds a wait with nothing happening.
         const auto waitFor = [](const std::function<bool()>& done) {
             QDeadlineTimer deadline(60000);
+            QTimer wake;
+            wake.start(100);
             while (!done() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             return done();
         };
         f.MainScreenFixture::show(1280, 860);

@@ -105,6 +105,31 @@ private Q_SLOTS:
         const QRect far = t->characterRect(6 * 400 + 2);
         QVERIFY(far.isValid());
         QCOMPARE(t->offsetAtPoint(far.center()), 6 * 400 + 2);
+        // On the screen where it is drawn: the first shown line starts at the margin.
+        const QPoint origin = view.viewport()->mapToGlobal(QPoint(4, 0));
+        QVERIFY(qAbs(t->characterRect(6 * 400).left() - origin.x()) <= 1);
+        QCOMPARE(t->characterRect(6 * 400).top(), origin.y());
+
+        // Words and lines are read from the line that holds them.
+        int s = -1, e = -1;
+        QCOMPARE(t->textAtOffset(6 * 400 + 2, QAccessible::WordBoundary, &s, &e), QStringLiteral("00400"));
+        QCOMPARE(std::pair(s, e), std::pair(6 * 400, 6 * 400 + 5));
+        QCOMPARE(t->textAtOffset(6 * 400 + 2, QAccessible::LineBoundary, &s, &e), QStringLiteral("00400\n"));
+        QCOMPARE(t->textAfterOffset(6 * 400 + 2, QAccessible::LineBoundary, &s, &e), QStringLiteral("00401\n"));
+        QCOMPARE(t->textBeforeOffset(6 * 400, QAccessible::CharBoundary, &s, &e), QStringLiteral("\n"));
+        QCOMPARE(t->textAtOffset(int(text.size()), QAccessible::WordBoundary, &s, &e), QStringLiteral("00499"));
+    }
+
+    // Nothing is found below the last line.
+    void lineViewFindsNoCharacterBelowTheText() {
+        TextLineView view;
+        view.resize(300, 200);
+        view.setText(QStringLiteral("00000\n00001\n00002"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(&view)->textInterface();
+        QCOMPARE(t->offsetAtPoint(view.viewport()->mapToGlobal(QPoint(20, 190))), -1);
+        QCOMPARE(t->offsetAtPoint(t->characterRect(13).center()), 13);
     }
 
     void lineViewRowsAreTheLineHeightApart() {

@@ -251,7 +251,7 @@ bool Writer::finish(QIODevice* device) {
         half->finish();
     const Half& a = *_halves[0];
     const Half& b = *_halves[1];
-    if (_misfed || a.nextRow != _split || b.nextRow != _size.height() || !a.ok || !b.ok || !device)
+    if (_size.isEmpty() || _misfed || a.nextRow != _split || b.nextRow != _size.height() || !a.ok || !b.ok || !device)
         return false;
 
     uchar ihdr[13];

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qsizetype kMostCachedLayouts = 400; // a few screens; the rest is laid out again when shown
@@ -71,7 +73,61 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override {
         const QPoint p = view()->viewport()->mapFromGlobal(point);
-        return view()->viewport()->rect().contains(p) ? int(view()->offsetAt(p)) : -1;
+        return view()->viewport()->rect().contains(p) && p.y() < view()->textBottom() ? int(view()->offsetAt(p)) : -1;
+    }
+    // Within the line that holds the offset: the default reads the whole text for each call.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        const TextLineView* v = view();
+        const qsizetype size = v->_text.size();
+        *start = *end = -1;
+        if (offset < 0 || offset > size || size == 0)
+            return {};
+        if (type == QAccessible::NoBoundary) {
+            *start = 0;
+            *end = int(size);
+            return v->_text;
+        }
+        const qsizetype at = qMin<qsizetype>(offset, size - 1);
+        const qsizetype line = v->lineOf(at);
+        const qsizetype from = v->_starts.at(line);
+        const QStringView text = v->lineText(line);
+        qsizetype a = from, b = line + 1 < v->_starts.size() ? v->_starts.at(line + 1) : size; // with its line break
+        if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary && at - from < text.size()) {
+            const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                              : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                  : QTextBoundaryFinder::Sentence;
+            QTextBoundaryFinder finder(kind, text.toString());
+            finder.setPosition(at - from);
+            if (!finder.isAtBoundary())
+                finder.toPreviousBoundary();
+            a = from + finder.position();
+            const qsizetype next = finder.toNextBoundary();
+            b = from + (next < 0 ? text.size() : next);
+        } else if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary) {
+            a = at; // the line break itself
+            b = at + 1;
+        }
+        *start = int(a);
+        *end = int(b);
+        return v->_text.mid(a, b - a);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        int s = 0, e = 0;
+        textAtOffset(offset, type, &s, &e);
+        if (s <= 0) {
+            *start = *end = -1;
+            return {};
+        }
+        return textAtOffset(s - 1, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        int s = 0, e = 0;
+        textAtOffset(offset, type, &s, &e);
+        if (e < 0 || e >= characterCount()) {
+            *start = *end = -1;
+            return {};
+        }
+        return textAtOffset(e, type, start, end);
     }
     void scrollToSubstring(int start, int) override {
         const qsizetype line = view()->lineOf(start);
@@ -113,7 +169,7 @@ TextLineView::TextLineView(QWidget* parent) : QAbstractScrollArea(parent) {
 TextLineView::~TextLineView() = default;
 
 void TextLineView::setText(const QString& text) {
-    _text = text;
+    const QString old = std::exchange(_text, text);
     _starts.clear();
     _starts << 0;
     for (qsizetype i = _text.indexOf(u'\n'); i >= 0; i = _text.indexOf(u'\n', i + 1))
@@ -125,8 +181,21 @@ void TextLineView::setText(const QString& text) {
     verticalScrollBar()->setValue(first);
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
+        // Only the part that changed: a screen reader's bridge carries both texts.
+        qsizetype head = 0;
+        const qsizetype shorter = qMin(old.size(), _text.size());
+        while (head < shorter && old.at(head) == _text.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && old.at(old.size() - 1 - tail) == _text.at(_text.size() - 1 - tail))
+            ++tail;
+        if (head < old.size() || head < _text.size()) {
+            QAccessibleTextUpdateEvent update(this, int(head), old.mid(head, old.size() - head - tail),
+                                              _text.mid(head, _text.size() - head - tail));
+            QAccessible::updateAccessibility(&update);
+        }
+        QAccessibleTextCursorEvent caret(this, 0);
+        QAccessible::updateAccessibility(&caret);
     }
 }
 
@@ -281,12 +350,21 @@ QRect TextLineView::characterRect(qsizetype offset) const {
     return {}; // above the first line shown
 }
 
+qreal TextLineView::textBottom() const {
+    qreal y = topInset();
+    for (qsizetype line = verticalScrollBar()->value(); line < _starts.size() && y < viewport()->height(); ++line)
+        y += layoutOf(line)->lineCount() * rowHeight();
+    return y;
+}
+
 void TextLineView::selectionChanged() {
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextSelectionEvent event(this, int(qMin(_anchor, _cursor)), int(qMax(_anchor, _cursor)));
-        event.setCursorPosition(int(_cursor));
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextSelectionEvent selection(this, int(qMin(_anchor, _cursor)), int(qMax(_anchor, _cursor)));
+        selection.setCursorPosition(int(_cursor));
+        QAccessible::updateAccessibility(&selection);
+        QAccessibleTextCursorEvent caret(this, int(_cursor));
+        QAccessible::updateAccessibility(&caret);
     }
 }
 

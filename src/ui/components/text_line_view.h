@@ -49,6 +49,7 @@ private:
     qsizetype lineOf(qsizetype offset) const;
     // Where the character at `offset` is drawn, in the viewport; empty when not on screen.
     QRect characterRect(qsizetype offset) const;
+    qreal textBottom() const; // below the last line shown, in the viewport
     void selectionChanged();
     QTextLayout* layoutOf(qsizetype line) const;
     qreal lineHeight(qsizetype line) const;
