@@ -129,8 +129,6 @@ Alert summary(const QList<Alert>& alerts) {
     };
     s.lottery = shared(&Alert::lottery);
     s.playType = shared(&Alert::playType);
-    s.at = alerts.first().at;
-    s.silenced = alerts.first().silenced;
     return s;
 }
 
